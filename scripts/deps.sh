@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages linfunc needs. Sourced by scripts/run and
+# scripts/test; can also be run on its own:
+#   scripts/deps.sh          # what building and running the program needs
+#   scripts/deps.sh test     # plus everything the test stages need
+#
+# Re-runs are fast and need no network: only missing packages are installed,
+# and `apt-get update` runs only when something is missing.
+
+# Packages needed to build and run the program.
+LINFUNC_DEPS_RUN=(
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    cmake g++ ninja-build
+    fonts-liberation2 fonts-dejavu-core
+)
+
+# Additional packages needed by the test stages (headless X server, X11 tools,
+# locale, benchmarks, clang for the fuzzers, packaging checks).
+LINFUNC_DEPS_TEST=(
+    xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
+    locales desktop-file-utils libbenchmark-dev
+    clang-14 libclang-rt-14-dev dpkg-dev file
+)
+
+# The CMake generator both scripts use (ninja-build provides it).
+# shellcheck disable=SC2034  # used by the scripts that source this file
+LINFUNC_GENERATOR=Ninja
+
+# Runs a command as root: directly when already root, otherwise through sudo.
+linfunc_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "linfunc: need root rights for: $*" >&2
+        echo "linfunc: run this script as root or install sudo" >&2
+        return 1
+    fi
+}
+
+# Prints, one per line, those of the given packages that are not installed.
+linfunc_missing_packages() {
+    local pkg status
+    for pkg in "$@"; do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        case "$status" in
+            *" ok installed") ;;
+            *) printf '%s\n' "$pkg" ;;
+        esac
+    done
+}
+
+# Installs those of the given packages that are missing.
+linfunc_install_packages() {
+    local missing=()
+    mapfile -t missing < <(linfunc_missing_packages "$@")
+    if [ "${#missing[@]}" -eq 0 ]; then
+        return 0
+    fi
+    echo "linfunc: installing ${missing[*]}"
+    linfunc_as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+    linfunc_as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Makes sure the ru_RU.UTF-8 locale is available (the tests use it).
+linfunc_ensure_ru_locale() {
+    if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\{0,1\}8'; then
+        return 0
+    fi
+    echo "linfunc: enabling the ru_RU.UTF-8 locale"
+    if grep -q '^[#[:space:]]*ru_RU\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        linfunc_as_root sed -i \
+            's/^[#[:space:]]*ru_RU\.UTF-8 UTF-8.*/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
+    else
+        echo 'ru_RU.UTF-8 UTF-8' | linfunc_as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    linfunc_as_root locale-gen
+}
+
+# Everything needed to build and run the program.
+linfunc_deps_run() {
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}"
+}
+
+# Everything needed to build the program and run all test stages.
+linfunc_deps_test() {
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_TEST[@]}"
+    linfunc_ensure_ru_locale
+}
+
+# Run directly rather than sourced.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    case "${1:-run}" in
+        run) linfunc_deps_run ;;
+        test) linfunc_deps_test ;;
+        *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    esac
+fi

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace linfunc {
+
+// What must happen before the first window is built: fonts and the icon.
+void prepareApplication();
+
+// Opens plot window n (1 to 5) modally and returns when it has closed.
+void openPlotWindow(int form);
+
+} // namespace linfunc

@@ -1,0 +1,13 @@
+#include "app/application.h"
+#include "app/frm1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    linfunc::prepareApplication();
+    linfunc::frm1 menu(linfunc::openPlotWindow);
+    menu.show();
+    return app.exec();
+}

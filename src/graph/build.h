@@ -1,0 +1,34 @@
+#pragma once
+
+#include "graph/random.h"
+#include "plot/functionkind.h"
+#include "plot/plotwindow.h"
+#include "toolkit/colorvalue.h"
+
+#include <memory>
+
+namespace linfunc {
+
+// Red, green and blue from three uniform numbers, each rounded half to even.
+ColorValue curveColour(double r1, double r2, double r3);
+
+// Reads the coefficient boxes of a window's kind: Text1 gives k, Text2 b, Text3 c.
+Coefficients readCoefficients(const PlotWindow &window);
+
+// The frame: grid, axes and their labels, into Picture1.
+void drawFrame(DrawingSurface &picture);
+
+// The curve of a kind as dots of width 3 from x = -10 while x <= 10.
+// Returns the number of x values visited.
+int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
+              ColorValue colour);
+
+// The whole Build command on one window.
+void Build(PlotWindow &window, Clock clock, RandomSource &random);
+
+// A Build command for PlotWindow that owns its generator; the clock defaults
+// to the real time of day.
+PlotWindow::BuildCommand makeBuildCommand(Clock clock = secondsSinceMidnight,
+                                          std::shared_ptr<RandomSource> random = {});
+
+} // namespace linfunc
