@@ -63,6 +63,14 @@ frm1::frm1(std::function<void(int)> openForm)
                        {1080, 240, 6975, 735}, designFont(QStringLiteral("Times New Roman"), 18, false, true),
                        kWhite);
 
+    // A screen reader reads the formula from the name and what the button does from the description.
+    for (Button *button : {Command1, Command2, Command3, Command4, Command5}) {
+        button->setAccessibleName(button->text());
+        button->setAccessibleDescription(QStringLiteral("Открыть окно графика функции %1").arg(button->text()));
+    }
+    Label1->setAccessibleName(Label1->text());
+    Label1->setAccessibleDescription(QStringLiteral("Заголовок меню"));
+
     connect(Command1, &QPushButton::clicked, this, &frm1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frm1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frm1::Command3_Click);

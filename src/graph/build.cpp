@@ -60,9 +60,10 @@ int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficie
               ColorValue colour)
 {
     int steps = 0;
+    // Nothing in the loop changes the pen, so once gives the same picture.
+    picture.DrawWidth(3);
     for (double x = -10; x <= 10; x += 0.001) {
         ++steps;
-        picture.DrawWidth(3);
         const double y = kind.formula(x, coefficients);
         // A y beyond single precision (or not a number at all) lies far
         // outside the plot; it would only overflow the conversion.

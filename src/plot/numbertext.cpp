@@ -110,10 +110,13 @@ double coefficientValue(QStringView text)
     if (pointExponent < kPointExponentBelowRange)
         return 0.0;
 
-    while (digits.back() == '0')
-        digits.pop_back();
+    // The sticky digit must stand right after the kept ones: behind stripped
+    // zeros it would land in a place that counts.
     if (droppedNonZero)
         digits.push_back('1');
+    else
+        while (digits.back() == '0')
+            digits.pop_back();
 
     char exponentText[24];
     const auto exponentEnd = std::to_chars(std::begin(exponentText), std::end(exponentText),

@@ -1,5 +1,6 @@
 #include "plot/plotwindow.h"
 
+#include "plot/plotareatools.h"
 #include "toolkit/fonts.h"
 
 namespace linfunc {
@@ -68,6 +69,39 @@ WindowDesign plotDesign(const FunctionKind &kind)
 
 QFont sans(qreal points) { return designFont(QStringLiteral("MS Sans Serif"), points); }
 
+// What a screen reader announces; captions such as "k=" say little on their own.
+void describeControls(PlotWindow &window)
+{
+    const QString formula = window.kind().formulaLabel;
+    window.setAccessibleName(QStringLiteral("График функции %1").arg(formula));
+    window.setAccessibleDescription(legendDescription({}));
+    window.Picture1->setAccessibleName(QStringLiteral("Область графика"));
+    window.Picture1->setAccessibleDescription(
+        QStringLiteral("Координатная плоскость от -10 до 10 с построенными графиками. "
+                       "Копировать рисунок: Ctrl+C или правая кнопка мыши"));
+    window.Label3->setAccessibleName(window.Label3->text());
+    window.Label3->setAccessibleDescription(QStringLiteral("Подсказка к полям коэффициентов"));
+    static const std::array<QString, 3> names{QStringLiteral("k"), QStringLiteral("b"), QStringLiteral("c")};
+    for (size_t i = 0; i < 3; ++i) {
+        TextBox *box = window.box(Coefficient(i));
+        if (!box)
+            continue;
+        box->setAccessibleName(QStringLiteral("Коэффициент %1").arg(names[i]));
+        box->setAccessibleDescription(
+            QStringLiteral("Значение коэффициента %1; дробную часть отделяйте точкой").arg(names[i]));
+        window.Label1[i]->setAccessibleName(window.Label1[i]->text());
+        window.Label1[i]->setAccessibleDescription(QStringLiteral("Подпись поля коэффициента %1").arg(names[i]));
+    }
+    window.cmd1->setAccessibleName(QStringLiteral("Построить график"));
+    window.cmd1->setAccessibleDescription(
+        QStringLiteral("Нарисовать график функции %1 и добавить строку легенды").arg(formula));
+    window.Command6->setAccessibleName(QStringLiteral("Очистка"));
+    window.Command6->setAccessibleDescription(
+        QStringLiteral("Очистить поля коэффициентов, область графика и легенду"));
+    window.Label2->setAccessibleName(formula);
+    window.Label2->setAccessibleDescription(QStringLiteral("Вид функции"));
+}
+
 } // namespace
 
 PlotWindow::PlotWindow(const FunctionKind &kind, BuildCommand build)
@@ -107,6 +141,8 @@ PlotWindow::PlotWindow(const FunctionKind &kind, BuildCommand build)
 
     connect(cmd1, &QPushButton::clicked, this, &PlotWindow::cmd1_Click);
     connect(Command6, &QPushButton::clicked, this, &PlotWindow::Command6_Click);
+    describeControls(*this);
+    new PlotAreaTools(*this);
 }
 
 TextBox *PlotWindow::box(Coefficient which) const
@@ -123,6 +159,7 @@ void PlotWindow::cmd1_Click()
 {
     if (m_build)
         m_build(*this);
+    setAccessibleDescription(legendDescription(printedLines()));
 }
 
 void PlotWindow::Command6_Click()
@@ -132,6 +169,7 @@ void PlotWindow::Command6_Click()
             text->Text(QString());
     Picture1->Cls();
     Cls();
+    setAccessibleDescription(legendDescription(printedLines()));
 }
 
 } // namespace linfunc

@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <limits>
+
 namespace linfunc {
 
 namespace {
@@ -67,6 +69,9 @@ TextBox::TextBox(Window *window, const QString &name, ControlRect rect, const QF
     : QLineEdit(window)
 {
     place(this, name, rect, font);
+    // No silent cut at QLineEdit's default 32767 characters: whatever is
+    // typed or pasted is what gets read.
+    setMaxLength(std::numeric_limits<int>::max());
     setFocusPolicy(Qt::StrongFocus);
     window->setFocusIndex(this, focusIndex);
 }

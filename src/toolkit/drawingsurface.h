@@ -3,11 +3,19 @@
 #include "toolkit/colorvalue.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
+
+class QPainter;
 
 namespace linfunc {
 
@@ -38,7 +46,7 @@ public:
     void Cls();
     void ForeColor(ColorValue colour) { m_fore = colour; }
     ColorValue ForeColor() const { return m_fore; }
-    void FontBold(bool bold) { m_font.setBold(bold); }
+    void FontBold(bool bold);
     bool FontBold() const { return m_font.bold(); }
 
     double CurrentX() const { return m_curX; }
@@ -47,6 +55,8 @@ public:
     double ScaleTop() const { return m_y1; }
     double ScaleRight() const { return m_x2; }
     double ScaleBottom() const { return m_y2; }
+    // True once Scale has replaced the twips a surface starts with.
+    bool hasUserScale() const { return m_userScale; }
     int drawWidth() const { return m_penWidth; }
     ColorValue BackColor() const { return m_back; }
     const QFont &surfaceFont() const { return m_font; }
@@ -72,17 +82,30 @@ protected:
     void setSurfaceDevicePixelRatio(qreal devicePixelRatio);
     // Called once when the picture changes after the last takeDirtyRect().
     virtual void surfaceChanged() = 0;
-    // What Cls paints over the background colour.
+    // What Cls paints over the background colour. It must paint opaque
+    // pixels: Cls clears only what was drawn and paints this over the rest.
     virtual void paintBackground(QImage &) {}
     // The changed area in logical pixels since the last call.
     QRect takeDirtyRect();
 
 private:
     void fillLogical(int left, int top, int right, int bottom, QRgb rgb);
-    void dot(double x, double y, QRgb rgb);
+    void fillScaled(int left, int top, int right, int bottom, QRgb rgb);
+    // A dot of the pen width centred on a point in logical pixels.
+    void dot(double px, double py, QRgb rgb);
     void markDirty(int left, int top, int right, int bottom);
+    void queueRepaint(int left, int top, int right, int bottom);
+    void startRepaint(int left, int top, int right, int bottom);
+    void keepDirtyAsInk();
     void updateMapping();
     void clearImage();
+    void clearArea(int left, int top, int right, int bottom);
+    const QFontMetrics &metrics();
+    struct PrintedText;
+    const PrintedText &printedText(const QString &text);
+    QPainter &textPainter(bool withFont);
+    void endTextPainter();
+    void fontChanged();
 
     ColorValue m_back;
     ColorValue m_fore;
@@ -97,7 +120,29 @@ private:
     double m_curX = 0, m_curY = 0;
     int m_dirtyL = 0, m_dirtyT = 0, m_dirtyR = 0, m_dirtyB = 0; // exclusive right/bottom
     bool m_dirtyPending = false;
+    bool m_dirtyIsInk = false; // the pending repaint holds drawing
+    // Everything drawn since the surface was last blank, exclusive right/bottom.
+    int m_inkL = 0, m_inkT = 0, m_inkR = 0, m_inkB = 0;
+    bool m_inked = false;
+    qsizetype m_stride = 0;
+    std::optional<QFontMetrics> m_metrics;
+    // A recently printed text, laid out once: shaping costs several times
+    // more than drawing the glyphs.
+    struct PrintedText {
+        QRect box;             // where it puts ink, from its top-left corner
+        QList<QGlyphRun> runs; // empty: drawn with drawText
+        qreal runsAscent = 0;  // the runs' baseline below their origin
+    };
+    QHash<QString, PrintedText> m_texts;
+    // Kept open from one Print to the next: opening a painter and giving it
+    // the font cost more than the text. While it is open, any copy of the
+    // image is a deep one. Declared after m_image, so it closes first.
+    std::unique_ptr<QPainter> m_painter;
+    // The image's pixels while the painter is open: nothing can detach it then.
+    uchar *m_paintedBits = nullptr;
+    bool m_painterFontStale = false;
     bool m_recordPrinted = false;
+    bool m_userScale = false;
     QStringList m_printed;
 };
 

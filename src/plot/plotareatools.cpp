@@ -1,0 +1,93 @@
+#include "plot/plotareatools.h"
+
+#include "plot/plotwindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace linfunc {
+
+namespace {
+
+QString coordinate(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    // A value a hair below zero, such as the origin after rounding in the
+    // mapping, would read "-0.00".
+    if (text == QLatin1String("-0.00"))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+QImage graphPicture(PlotWindow &window)
+{
+    // The legend starts at the client area's top-left corner, so the picture
+    // does too; it ends with the plot area's frame.
+    const QRect plot = window.Picture1->geometry();
+    return window.grab(QRect(0, 0, plot.right() + 1, plot.bottom() + 1)).toImage();
+}
+
+QString coordinateText(const DrawingSurface &surface, QPoint pixel)
+{
+    const QSize size = surface.surfaceSize();
+    if (!surface.hasUserScale() || pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= size.width()
+        || pixel.y() >= size.height())
+        return QString();
+    const QPointF user = surface.toUser(QPointF(pixel));
+    return QStringLiteral("x = %1; y = %2").arg(coordinate(user.x()), coordinate(user.y()));
+}
+
+QString legendDescription(const QStringList &printedLines)
+{
+    if (printedLines.isEmpty())
+        return QStringLiteral("Графиков пока нет");
+    QStringList lines{QStringLiteral("Легенда, по строке на каждый график:")};
+    for (const QString &line : printedLines)
+        lines.append(line.trimmed());
+    return lines.join(QLatin1Char('\n'));
+}
+
+PlotAreaTools::PlotAreaTools(PlotWindow &window)
+    : QObject(&window), m_window(window), m_copy(new QAction(QStringLiteral("Копировать рисунок"), window.Picture1))
+{
+    PictureBox *picture = window.Picture1;
+    // Only while the plot area has the focus: Ctrl+C in a text box still copies its text.
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_copy, &QAction::triggered, this, &PlotAreaTools::copyGraph);
+    picture->addAction(m_copy);
+    picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // While a tooltip is up, Qt asks again at every mouse move: the
+    // coordinates follow the mouse.
+    picture->installEventFilter(this);
+}
+
+void PlotAreaTools::copyGraph()
+{
+    QGuiApplication::clipboard()->setImage(graphPicture(m_window));
+}
+
+bool PlotAreaTools::eventFilter(QObject *watched, QEvent *event)
+{
+    // The picture's own destructor still sends events through this filter,
+    // after the window around it has already been torn down to a QWidget.
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    PictureBox *picture = m_window.Picture1;
+    if (watched != picture)
+        return false;
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = coordinateText(*picture, help->pos() - picture->surfaceOrigin());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, picture);
+    return true;
+}
+
+} // namespace linfunc

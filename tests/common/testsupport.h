@@ -1,0 +1,64 @@
+#pragma once
+
+#include "toolkit/fonts.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace linfunc::test {
+
+// What main() does before building a window, minus the menu.
+inline void prepareFonts()
+{
+    registerFontSubstitutes();
+}
+
+// Runs code inside the event loop of a modal window as soon as that window
+// is shown: the only way to drive a window whose Show does not return.
+class CatchShow : public QObject
+{
+public:
+    using Action = std::function<void(QWidget *)>;
+
+    CatchShow(QString objectName, Action action) : m_name(std::move(objectName)), m_action(std::move(action))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CatchShow() override { qApp->removeEventFilter(this); }
+
+    int caught() const { return m_caught; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == m_name) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow()) {
+                ++m_caught;
+                // Queued, so that it runs inside the modal window's own loop.
+                QTimer::singleShot(0, widget, [this, widget] { m_action(widget); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_name;
+    Action m_action;
+    int m_caught = 0;
+};
+
+// Pixel of a surface image in logical coordinates.
+inline QRgb pixelAt(const QImage &image, int x, int y)
+{
+    const qreal dpr = image.devicePixelRatio();
+    return image.pixel(int(x * dpr), int(y * dpr)) | 0xFF000000u;
+}
+
+} // namespace linfunc::test

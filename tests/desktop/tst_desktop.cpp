@@ -1,0 +1,420 @@
+#include "app/frm1.h"
+#include "graph/build.h"
+#include "plot/functionkind.h"
+#include "plot/plotareatools.h"
+#include "plot/plotwindow.h"
+#include "testsupport.h"
+#include "toolkit/icon.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <memory>
+
+using namespace linfunc;
+
+namespace {
+
+// Colour (51, 102, 153) for every Build, whatever the time.
+class FixedRandom final : public RandomSource
+{
+public:
+    void seed(float) override { m_next = 0; }
+    double next() override { return kDraws[m_next++ % 3]; }
+
+private:
+    static constexpr double kDraws[3] = {0.2, 0.4, 0.6};
+    int m_next = 0;
+};
+
+float noon() { return 43200.0f; }
+
+const QRgb kCurve = qRgb(51, 102, 153);
+
+PlotWindow::BuildCommand fixedBuild()
+{
+    return makeBuildCommand(noon, std::make_shared<FixedRandom>());
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+    return iface;
+}
+
+bool hasCyrillic(const QString &text)
+{
+    for (QChar c : text)
+        if (c.script() == QChar::Script_Cyrillic)
+            return true;
+    return false;
+}
+
+// What Qt sends when the mouse rests over a widget.
+void askForToolTip(QWidget *widget, QPoint pos)
+{
+    QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &help);
+}
+
+bool clipboardHasImage()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+int countPixels(const QImage &image, const QRect &deviceArea, QRgb rgb)
+{
+    int n = 0;
+    for (int y = deviceArea.top(); y <= deviceArea.bottom(); ++y)
+        for (int x = deviceArea.left(); x <= deviceArea.right(); ++x)
+            n += (image.pixel(x, y) | 0xFF000000u) == rgb;
+    return n;
+}
+
+} // namespace
+
+class tst_Desktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyControlIsDescribed_data();
+    void everyControlIsDescribed();
+    void controlNames_data();
+    void controlNames();
+    void legendIsReadableText();
+
+    void copyPutsLegendAndPlotOnClipboard_data();
+    void copyPutsLegendAndPlotOnClipboard();
+    void ctrlCElsewhereKeepsItsMeaning();
+
+    void tooltipShowsCoordinates_data();
+    void tooltipShowsCoordinates();
+    void noTooltipWithoutUserCoordinates_data();
+    void noTooltipWithoutUserCoordinates();
+    void tooltipFollowsTheMouse();
+
+    void iconThemeHoldsTheProgramIcon_data();
+    void iconThemeHoldsTheProgramIcon();
+};
+
+void tst_Desktop::initTestCase()
+{
+    test::prepareFonts();
+}
+
+void tst_Desktop::init()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void tst_Desktop::cleanup()
+{
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows)
+        QVERIFY2(!widget->isVisible() || widget->inherits("QTipLabel"), qPrintable(widget->objectName()));
+}
+
+void tst_Desktop::everyControlIsDescribed_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::newRow("menu frm1") << 0;
+    for (int form = 1; form <= 5; ++form)
+        QTest::addRow("Form%d", form) << form;
+}
+
+void tst_Desktop::everyControlIsDescribed()
+{
+    QFETCH(int, form);
+    std::unique_ptr<Window> window;
+    if (form == 0)
+        window = std::make_unique<frm1>();
+    else
+        window = std::make_unique<PlotWindow>(functionKind(form));
+
+    const auto controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() >= 6);
+    for (QWidget *control : controls) {
+        QAccessibleInterface *iface = accessible(control);
+        const QString name = iface->text(QAccessible::Name);
+        const QString description = iface->text(QAccessible::Description);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(hasCyrillic(description), qPrintable(control->objectName() + ": " + description));
+    }
+}
+
+void tst_Desktop::controlNames_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("menu button opens Form1") << 0 << "Command1" << "y = kx"
+                                             << "Открыть окно графика функции y = kx";
+    QTest::newRow("menu button opens Form5") << 0 << "Command5" << "y = |kx+b|+c"
+                                             << "Открыть окно графика функции y = |kx+b|+c";
+    QTest::newRow("k box of Form1") << 1 << "Text1" << "Коэффициент k" << QString();
+    QTest::newRow("b box of Form2") << 2 << "Text2" << "Коэффициент b" << QString();
+    QTest::newRow("c box of Form5") << 5 << "Text3" << "Коэффициент c" << QString();
+    QTest::newRow("plot area") << 3 << "Picture1" << "Область графика" << QString();
+    QTest::newRow("Build button") << 4 << "cmd1" << "Построить график"
+                                  << "Нарисовать график функции y = | kx | + b и добавить строку легенды";
+    QTest::newRow("Clear button") << 3 << "Command6" << "Очистка" << QString();
+}
+
+void tst_Desktop::controlNames()
+{
+    QFETCH(int, form);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    std::unique_ptr<Window> window;
+    if (form == 0)
+        window = std::make_unique<frm1>();
+    else
+        window = std::make_unique<PlotWindow>(functionKind(form));
+    auto *widget = window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = accessible(widget);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    if (!description.isEmpty())
+        QCOMPARE(iface->text(QAccessible::Description), description);
+}
+
+void tst_Desktop::legendIsReadableText()
+{
+    PlotWindow window(functionKind(5), fixedBuild());
+    QAccessibleInterface *iface = accessible(&window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("График функции y = | kx + c | + b"));
+
+    window.Text1->Text(QStringLiteral("1"));
+    window.Text2->Text(QStringLiteral("1"));
+    window.Text3->Text(QStringLiteral("2"));
+    window.cmd1->click();
+    window.Text1->Text(QStringLiteral("-0.5"));
+    window.Text2->Text(QStringLiteral("3"));
+    window.Text3->Text(QString());
+    window.cmd1->click();
+
+    QStringList lines = iface->text(QAccessible::Description).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(hasCyrillic(lines.takeFirst()));
+    QCOMPARE(lines, (QStringList{QStringLiteral("k= 1 c= 2 b= 1"), QStringLiteral("k=-.5 c= 0 b= 3")}));
+
+    window.Command6->click();
+    const QString cleared = iface->text(QAccessible::Description);
+    QVERIFY(hasCyrillic(cleared));
+    QVERIFY2(!cleared.contains(QLatin1String("k=")), qPrintable(cleared));
+}
+
+void tst_Desktop::copyPutsLegendAndPlotOnClipboard_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<QSize>("size");
+
+    // Legend strip plus the framed plot area: 88 + 585 (160 + 585) by 8 + 561.
+    QTest::newRow("Form3, context menu") << 3 << true << QSize(673, 569);
+    QTest::newRow("Form3, Ctrl+C") << 3 << false << QSize(673, 569);
+    QTest::newRow("Form5, wider legend strip") << 5 << false << QSize(745, 569);
+}
+
+void tst_Desktop::copyPutsLegendAndPlotOnClipboard()
+{
+    QFETCH(int, form);
+    QFETCH(bool, viaMenu);
+    QFETCH(QSize, size);
+
+    PlotWindow window(functionKind(form), fixedBuild());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // y = 2x - 3 in Form3 and y = |2x| - 3 in Form5 both pass (1, -1).
+    window.Text1->Text(QStringLiteral("2"));
+    window.Text2->Text(QStringLiteral("-3"));
+    window.cmd1->click();
+
+    PictureBox *picture = window.Picture1;
+    if (viaMenu) {
+        bool offered = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            for (QAction *action : menu->actions())
+                if (action->text() == QStringLiteral("Копировать рисунок")) {
+                    offered = true;
+                    menu->setActiveAction(action);
+                }
+            QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        poll.start(10);
+        // What the platform makes of a right click, or of the menu key.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 300), picture->mapToGlobal(QPoint(300, 300)));
+        QApplication::sendEvent(picture, &rightClick);
+        QTRY_VERIFY(!poll.isActive());
+        QVERIFY(offered);
+    } else {
+        picture->setFocus();
+        QTRY_VERIFY(picture->hasFocus());
+        QTest::keyClick(picture, Qt::Key_C, Qt::ControlModifier);
+    }
+
+    QTRY_VERIFY(clipboardHasImage());
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const qreal dpr = window.devicePixelRatioF();
+    QCOMPARE(copied.size(), size * dpr);
+
+    const QPointF dot = picture->toPixel(1, -1) + QPointF(picture->pos() + picture->surfaceOrigin());
+    QCOMPARE(copied.pixel((dot * dpr).toPoint()) | 0xFF000000u, kCurve);
+    // The legend line is printed in the curve colour too.
+    const QRect strip(0, 0, int(picture->x() * dpr), int(copied.height()));
+    QVERIFY(countPixels(copied, strip, kCurve) > 10);
+}
+
+void tst_Desktop::ctrlCElsewhereKeepsItsMeaning()
+{
+    PlotWindow window(functionKind(3), fixedBuild());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmd1->click();
+
+    // On a button Ctrl+C does nothing, as it always did.
+    window.cmd1->setFocus();
+    QTRY_VERIFY(window.cmd1->hasFocus());
+    QTest::keyClick(window.cmd1, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(!clipboardHasImage());
+
+    // In a text box it copies the selected text.
+    window.Text2->setFocus();
+    QTRY_VERIFY(window.Text2->hasFocus());
+    QTest::keyClicks(window.Text2, QStringLiteral("2.5"));
+    window.Text2->selectAll();
+    QTest::keyClick(window.Text2, Qt::Key_C, Qt::ControlModifier);
+
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2.5"));
+    QVERIFY(!clipboardHasImage());
+    QCOMPARE(window.Text2->Text(), QStringLiteral("2.5"));
+}
+
+void tst_Desktop::tooltipShowsCoordinates_data()
+{
+    QTest::addColumn<QList<double>>("scale");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("text");
+
+    // Build's Scale(-10, 10, 10, -10) on 581 x 557 pixels: 29 pixels to a
+    // unit across, 27.8 down.
+    const QList<double> build;
+    QTest::newRow("x 1, y -0.5") << build << QPoint(319, 292) << "x = 1.00; y = -0.50";
+    QTest::newRow("origin") << build << QPoint(290, 278) << "x = 0.00; y = 0.00";
+    QTest::newRow("between grid lines") << build << QPoint(326, 264) << "x = 1.24; y = 0.50";
+    QTest::newRow("top-left corner") << build << QPoint(0, 0) << "x = -10.00; y = 10.00";
+    QTest::newRow("bottom-right corner") << build << QPoint(580, 556) << "x = 10.00; y = -10.00";
+    // Column 290 of (-1.0003 .. 1) is x = -0.00015.
+    QTest::newRow("a hair below zero reads 0.00")
+        << QList<double>{-1.0003, 1, 1, -1} << QPoint(290, 0) << "x = 0.00; y = 1.00";
+}
+
+void tst_Desktop::tooltipShowsCoordinates()
+{
+    QFETCH(QList<double>, scale);
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, text);
+
+    PlotWindow window(functionKind(3), fixedBuild());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmd1->click();
+
+    PictureBox *picture = window.Picture1;
+    if (!scale.isEmpty())
+        picture->Scale(scale[0], scale[1], scale[2], scale[3]);
+    const QPoint pos = picture->surfaceOrigin() + pixel;
+    askForToolTip(picture, pos);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), text);
+}
+
+void tst_Desktop::noTooltipWithoutUserCoordinates_data()
+{
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<QPoint>("pos");
+
+    QTest::newRow("before the first Build the scale is twips") << false << QPoint(300, 300);
+    QTest::newRow("from the plot onto the frame") << true << QPoint(0, 0);
+}
+
+void tst_Desktop::noTooltipWithoutUserCoordinates()
+{
+    QFETCH(bool, built);
+    QFETCH(QPoint, pos);
+
+    PlotWindow window(functionKind(1), fixedBuild());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PictureBox *picture = window.Picture1;
+    if (built) {
+        window.cmd1->click();
+        askForToolTip(picture, picture->surfaceOrigin() + QPoint(290, 278));
+        QTRY_VERIFY(QToolTip::isVisible());
+    }
+
+    askForToolTip(picture, pos);
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_Desktop::tooltipFollowsTheMouse()
+{
+    PlotWindow window(functionKind(2), fixedBuild());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmd1->click();
+
+    PictureBox *picture = window.Picture1;
+    askForToolTip(picture, picture->surfaceOrigin() + QPoint(290, 278));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("x = 0.00; y = 0.00"));
+
+    QTest::mouseMove(picture, picture->surfaceOrigin() + QPoint(319, 292));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("x = 1.00; y = -0.50"));
+}
+
+void tst_Desktop::iconThemeHoldsTheProgramIcon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("16x16") << 16;
+    QTest::newRow("32x32") << 32;
+}
+
+void tst_Desktop::iconThemeHoldsTheProgramIcon()
+{
+    QFETCH(int, size);
+    const QString path = QStringLiteral(LINFUNC_ICON_DIR "/%1x%1/apps/linfunc.png").arg(size);
+    QImage png(path);
+    QVERIFY2(!png.isNull(), qPrintable(path));
+    QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), iconImage(size).convertToFormat(QImage::Format_ARGB32));
+}
+
+QTEST_MAIN(tst_Desktop)
+#include "tst_desktop.moc"

@@ -1,0 +1,216 @@
+#include "testsupport.h"
+#include "toolkit/colorvalue.h"
+#include "toolkit/fonts.h"
+#include "toolkit/icon.h"
+#include "toolkit/twips.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSet>
+#include <QTest>
+
+using namespace linfunc;
+
+class TestValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void twips_data();
+    void twips();
+    void colourValues_data();
+    void colourValues();
+    void systemColoursFollowThePalette_data();
+    void systemColoursFollowThePalette();
+    void fontSubstitutesHaveCyrillic_data();
+    void fontSubstitutesHaveCyrillic();
+    void icon_data();
+    void icon();
+};
+
+void TestValues::initTestCase()
+{
+    test::prepareFonts();
+}
+
+void TestValues::twips_data()
+{
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("one pixel") << 15 << 1;
+    QTest::newRow("one inch") << 1440 << 96;
+    QTest::newRow("nothing") << 0 << 0;
+    QTest::newRow("under half a pixel rounds down") << 7 << 0;
+    QTest::newRow("over half a pixel rounds up") << 8 << 1;
+    QTest::newRow("menu client width") << 6945 << 463;
+    QTest::newRow("menu client height") << 6555 << 437;
+    QTest::newRow("plot area width") << 8775 << 585;
+    QTest::newRow("plot area height") << 8415 << 561;
+    QTest::newRow("negative") << -150 << -10;
+}
+
+void TestValues::twips()
+{
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+
+    // The offscreen screen reports 96 dpi.
+    QCOMPARE(logicalDpi(), 96.0);
+    QCOMPARE(twipsToPixels(twips), pixels);
+    QCOMPARE(twipsRect(twips, 2 * twips, 3 * twips, 4 * twips),
+             QRect(pixels, twipsToPixels(2 * twips), twipsToPixels(3 * twips), twipsToPixels(4 * twips)));
+    QCOMPARE(twipsRect(2880, 2700, twips, 15), QRect(192, 180, pixels, 1));
+}
+
+void TestValues::colourValues_data()
+{
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("menu background") << 0x00FF8080u << QColor(128, 128, 255);
+    QTest::newRow("red in the low byte") << 0x000000FFu << QColor(255, 0, 0);
+    QTest::newRow("green in the middle byte") << 0x0000FF00u << QColor(0, 255, 0);
+    QTest::newRow("blue in the third byte") << 0x00FF0000u << QColor(0, 0, 255);
+    QTest::newRow("white") << 0x00FFFFFFu << QColor(255, 255, 255);
+    QTest::newRow("black") << 0x00000000u << QColor(0, 0, 0);
+    QTest::newRow("three different bytes") << 0x00123456u << QColor(0x56, 0x34, 0x12);
+}
+
+void TestValues::colourValues()
+{
+    QFETCH(quint32, value);
+    QFETCH(QColor, colour);
+
+    QCOMPARE(toQColor(value), colour);
+    QCOMPARE(toRgb(value), colour.rgb());
+    QCOMPARE(rgbValue(colour.red(), colour.green(), colour.blue()), value);
+}
+
+void TestValues::systemColoursFollowThePalette_data()
+{
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<int>("role");
+
+    QTest::newRow("14, text of selected items") << 0x8000000Eu << int(QPalette::HighlightedText);
+    QTest::newRow("15, button face: default background") << 0x8000000Fu << int(QPalette::Button);
+    QTest::newRow("8, window text: default foreground") << 0x80000008u << int(QPalette::Text);
+}
+
+void TestValues::systemColoursFollowThePalette()
+{
+    QFETCH(quint32, value);
+    QFETCH(int, role);
+
+    const QPalette original = QGuiApplication::palette();
+    QCOMPARE(toQColor(value), original.color(QPalette::ColorRole(role)));
+
+    // A palette in which every role has its own colour, none of them what the
+    // value's low bytes would read as: the value follows a change of palette.
+    QPalette palette;
+    for (int r = 0; r < QPalette::NColorRoles; ++r)
+        palette.setColor(QPalette::ColorRole(r), QColor(10 + r, 100 + 3 * r, 200 - r));
+    QGuiApplication::setPalette(palette);
+    const QColor mapped = toQColor(value);
+    const QRgb rgb = toRgb(value);
+    QGuiApplication::setPalette(original);
+
+    QCOMPARE(mapped, palette.color(QPalette::ColorRole(role)));
+    QCOMPARE(rgb, palette.color(QPalette::ColorRole(role)).rgb());
+}
+
+void TestValues::fontSubstitutesHaveCyrillic_data()
+{
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif");
+    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman");
+    QTest::newRow("Times NR Cyr MT") << QStringLiteral("Times NR Cyr MT");
+}
+
+void TestValues::fontSubstitutesHaveCyrillic()
+{
+    QFETCH(QString, family);
+
+    const QStringList substitutes = QFont::substitutes(family);
+    QVERIFY2(!substitutes.isEmpty(), qPrintable(family));
+    const QFont font = designFont(family, 18, false, true);
+    const QString used = QFontInfo(font).family();
+    QVERIFY2(substitutes.contains(used, Qt::CaseInsensitive), qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
+    QVERIFY2(QFontDatabase::writingSystems(used).contains(QFontDatabase::Cyrillic), qPrintable(used));
+
+    const QFontMetrics metrics(font);
+    QVERIFY(metrics.inFont(QChar(0x0416))); // Ж
+    for (const QChar c : QStringLiteral("Выберите вид линейной функции Построить график Очистить"))
+        QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+}
+
+void TestValues::icon_data()
+{
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("16 x 16") << 16;
+    QTest::newRow("32 x 32") << 32;
+}
+
+void TestValues::icon()
+{
+    QFETCH(int, size);
+
+    const QImage image = iconImage(size).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+
+    const QRgb white = qRgb(255, 255, 255), cyan = qRgb(0, 255, 255), grey = qRgb(128, 128, 128);
+    QSet<QRgb> colours;
+    int whites = 0, cyans = 0, greys = 0;
+    QPointF whiteSum, greySum;
+    // Topmost cyan row in the leftmost and the rightmost cyan column.
+    int leftColumn = size, rightColumn = -1, leftTop = 0, rightTop = 0;
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 0)
+                continue;
+            colours.insert(p);
+            if (p == white) {
+                ++whites;
+                whiteSum += QPointF(x, y);
+            } else if (p == grey) {
+                ++greys;
+                greySum += QPointF(x, y);
+            } else if (p == cyan) {
+                if (cyans++ == 0 || x < leftColumn) {
+                    leftColumn = x;
+                    leftTop = y;
+                }
+                if (x > rightColumn) {
+                    rightColumn = x;
+                    rightTop = y;
+                }
+            }
+        }
+
+    QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+    QVERIFY(whites > size * size / 8);
+    QVERIFY(cyans > size);
+    QVERIFY(greys > size / 2);
+    // Tilted: the title bar's top edge climbs or falls across the icon.
+    QVERIFY2(std::abs(leftTop - rightTop) >= size / 16,
+             qPrintable(QStringLiteral("%1 and %2").arg(leftTop).arg(rightTop)));
+    // The shadow falls to the lower right of the window.
+    const QPointF whiteCentre = whiteSum / whites, greyCentre = greySum / greys;
+    QVERIFY(greyCentre.x() > whiteCentre.x());
+    QVERIFY(greyCentre.y() > whiteCentre.y());
+
+    const QIcon programIconSet = programIcon();
+    QVERIFY(programIconSet.availableSizes().contains(QSize(size, size)));
+    QCOMPARE(programIconSet.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), image);
+}
+
+QTEST_MAIN(TestValues)
+#include "tst_values.moc"

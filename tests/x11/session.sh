@@ -1,0 +1,167 @@
+# shellcheck shell=bash
+# Shared part of the real-window tests, sourced by the tst_*.sh scripts:
+# a private X server with no window manager, the real program on it, and
+# helpers that drive it through x11driver.
+#
+# Usage of a test script: tst_NAME.sh LINFUNC X11DRIVER
+# Exit status 77 means the machine has no Xvfb, and the test is skipped.
+
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 LINFUNC X11DRIVER" >&2
+    exit 2
+fi
+linfunc=$1
+driver=$2
+
+# Every wait is bounded; the whole test has a minute.
+step_ms=10000
+
+# Windows are placed in pixels at 96 dpi; neither the host's scaling
+# nor its display may move them.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
+    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_USE_PHYSICAL_DPI \
+    QT_QPA_PLATFORMTHEME XAUTHORITY
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/linfunc-x11.XXXXXX")
+xvfb_pid=
+linfunc_pid=
+linfunc_started_ns=
+
+now_ns() { date +%s%N; }
+
+cleanup() {
+    local status=$?
+    trap - EXIT
+    # ctest names a folder for the screen at a failure; run by hand, none is kept.
+    if [ "$status" -ne 0 ] && [ -n "${LINFUNC_X11_SHOTS:-}" ] && [ -n "$xvfb_pid" ]; then
+        local shot
+        shot="$LINFUNC_X11_SHOTS/$(basename "$0" .sh).failure.ppm"
+        if "$driver" screenshot "$shot" 2>/dev/null; then
+            echo "screen at the failure: $shot" >&2
+        fi
+    fi
+    if [ -n "$linfunc_pid" ] && kill -0 "$linfunc_pid" 2>/dev/null; then
+        kill "$linfunc_pid" 2>/dev/null || true
+        wait "$linfunc_pid" 2>/dev/null || true
+    fi
+    if [ -s "$work/linfunc.err" ] && [ "$status" -ne 0 ]; then
+        echo "--- linfunc stderr" >&2
+        cat "$work/linfunc.err" >&2
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+pass() {
+    echo "ok: $*"
+}
+
+# A server of its own on a free display, chosen by the server itself, so
+# that tests running side by side never meet.
+start_x() {
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "SKIP: no Xvfb on this machine" >&2
+        exit 77
+    fi
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 -nolisten tcp -noreset \
+        3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local number=
+    # The server writes its display number once it accepts clients.
+    read -r -t 10 number <"$work/displayfd" || true
+    if [ -z "$number" ]; then
+        cat "$work/xvfb.log" >&2
+        fail "Xvfb did not start"
+    fi
+    export DISPLAY=":$number"
+}
+
+start_linfunc() {
+    [ -x "$linfunc" ] || fail "no program at $linfunc"
+    mkdir -m 700 "$work/runtime"
+    # A runtime folder keeps Qt from warning about a missing one. A session
+    # bus address that leads nowhere keeps libdbus from trying to start a bus
+    # through the X server, which leaks under the sanitizers and could leave
+    # a daemon behind.
+    # shellcheck disable=SC2034  # read by the tests
+    linfunc_started_ns=$(now_ns)
+    XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" \
+        "$linfunc" </dev/null >"$work/linfunc.out" 2>"$work/linfunc.err" &
+    linfunc_pid=$!
+}
+
+# Waits for the program to end by itself and checks its exit status and
+# that it printed nothing.
+expect_exit_zero() {
+    local deadline=$((SECONDS + step_ms / 1000))
+    while kill -0 "$linfunc_pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "linfunc still runs ${step_ms} ms after its last window closed"
+        sleep 0.02
+    done
+    local status=0
+    wait "$linfunc_pid" || status=$?
+    linfunc_pid=
+    [ "$status" -eq 0 ] || fail "linfunc exited with status $status"
+    [ ! -s "$work/linfunc.out" ] || fail "linfunc wrote to stdout: $(head -c 500 "$work/linfunc.out")"
+    [ ! -s "$work/linfunc.err" ] || fail "linfunc wrote to stderr: $(head -c 500 "$work/linfunc.err")"
+    pass "linfunc exited with status 0 and printed nothing"
+}
+
+expect_running() {
+    kill -0 "$linfunc_pid" 2>/dev/null || fail "linfunc is no longer running ($*)"
+}
+
+# find_window CAPTION: sets win_id, win_x, win_y, win_w, win_h, win_found_ns.
+find_window() {
+    local line
+    if ! line=$("$driver" wait-window "$1" "$step_ms"); then
+        kill -0 "$linfunc_pid" 2>/dev/null || fail "linfunc ended before showing \"$1\""
+        fail "no window \"$1\""
+    fi
+    # shellcheck disable=SC2034  # read by the tests
+    read -r win_id win_x win_y win_w win_h win_found_ns <<<"$line"
+}
+
+# expect_client_area CAPTION LEFT TOP WIDTH HEIGHT: with no window manager
+# the client area lands exactly where the window asked to be.
+expect_client_area() {
+    local caption=$1 want="$2 $3 $4 $5"
+    local got="$win_x $win_y $win_w $win_h"
+    [ "$got" = "$want" ] || fail "\"$caption\" client area at $got (left top width height), not $want"
+    pass "\"$caption\" client area at $got"
+}
+
+expect_icon() {
+    "$driver" has-icon "$1" >/dev/null || fail "window \"$2\" carries no proper icon"
+    pass "\"$2\" carries the 16 and 32 pixel icons"
+}
+
+# close_window ID CAPTION: the close box of a window manager.
+close_window() {
+    "$driver" close "$1" || fail "could not ask \"$2\" to close"
+    "$driver" gone "$1" "$step_ms" || fail "\"$2\" did not close"
+    pass "\"$2\" closed on WM_DELETE_WINDOW"
+}
+
+# Screen point of a control's centre: centre CLIENT_LEFT CLIENT_TOP X Y W H.
+centre() {
+    echo "$(($1 + $3 + $5 / 2)) $(($2 + $4 + $6 / 2))"
+}
+
+click_at() {
+    "$driver" click "$1" "$2" || fail "could not click at ($1, $2)"
+}
