@@ -19,7 +19,9 @@
 
 using namespace linfunc;
 using linfunc::test::CatchShow;
+using linfunc::test::inkBounds;
 using linfunc::test::pixelAt;
+using linfunc::test::showActive;
 
 namespace {
 
@@ -56,23 +58,6 @@ QRgb pictureRule(int row, int column)
     return kSilver;
 }
 
-bool showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
-
-// Bounding box of the pixels other than the background within a rectangle.
-QRect inkBounds(const QImage &image, const QRect &area)
-{
-    QRect bounds;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pixelAt(image, x, y) != kBackground)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 // The menu as main() wires it, recording each opening. A click that got
 // through while a plot window is open would nest a second modal loop; it is
@@ -298,7 +283,7 @@ void tst_Frm1::label1IsCutOffAtTheRightEdge()
 
     const QImage shot = menu.grab().toImage();
     const QRect inside = label->geometry().intersected(menu.rect());
-    const QRect ink = inkBounds(shot, inside);
+    const QRect ink = inkBounds(shot, inside, kBackground);
     QVERIFY(!ink.isEmpty());
     // White letters, and around them the window's own colour shows through.
     bool white = false;
@@ -306,7 +291,7 @@ void tst_Frm1::label1IsCutOffAtTheRightEdge()
         for (int x = ink.left(); x <= ink.right() && !white; ++x)
             white = pixelAt(shot, x, y) == qRgb(255, 255, 255);
     QVERIFY(white);
-    QCOMPARE(inkBounds(shot, QRect(inside.left(), inside.bottom() - 1, inside.width(), 1)), QRect());
+    QCOMPARE(inkBounds(shot, QRect(inside.left(), inside.bottom() - 1, inside.width(), 1), kBackground), QRect());
 }
 
 void tst_Frm1::tabOrder()
@@ -431,7 +416,7 @@ void tst_Frm1::reopenedForm3IsFresh()
             QCOMPARE(window->image(), fresh.image());
             // No legend in the strip left of the plot, where it would show.
             const QImage shot = window->grab().toImage();
-            QCOMPARE(inkBounds(shot, QRect(0, 0, window->Picture1->x(), 60)), QRect());
+            QCOMPARE(inkBounds(shot, QRect(0, 0, window->Picture1->x(), 60), kBackground), QRect());
             checked = true;
         });
         QTest::mouseClick(menu.window.Command3, Qt::LeftButton);

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QObject>
+#include <QRect>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -59,6 +61,25 @@ inline QRgb pixelAt(const QImage &image, int x, int y)
 {
     const qreal dpr = image.devicePixelRatio();
     return image.pixel(int(x * dpr), int(y * dpr)) | 0xFF000000u;
+}
+
+// Shows a window and gives it the keyboard, as a freshly opened one has.
+inline bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Bounding box of the ink (pixels other than the background) within a rectangle.
+inline QRect inkBounds(const QImage &image, const QRect &area, QRgb background)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (pixelAt(image, x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 } // namespace linfunc::test

@@ -3,6 +3,7 @@
 #include "plot/functionkind.h"
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
+#include "fixedbuild.h"
 #include "testsupport.h"
 #include "toolkit/icon.h"
 
@@ -20,29 +21,11 @@
 #include <memory>
 
 using namespace linfunc;
+using linfunc::test::fixedBuild;
 
 namespace {
 
-// Colour (51, 102, 153) for every Build, whatever the time.
-class FixedRandom final : public RandomSource
-{
-public:
-    void seed(float) override { m_next = 0; }
-    double next() override { return kDraws[m_next++ % 3]; }
-
-private:
-    static constexpr double kDraws[3] = {0.2, 0.4, 0.6};
-    int m_next = 0;
-};
-
-float noon() { return 43200.0f; }
-
-const QRgb kCurve = qRgb(51, 102, 153);
-
-PlotWindow::BuildCommand fixedBuild()
-{
-    return makeBuildCommand(noon, std::make_shared<FixedRandom>());
-}
+const QRgb kCurve = linfunc::test::kFixedCurve;
 
 QAccessibleInterface *accessible(QObject *object)
 {

@@ -3,6 +3,7 @@
 #include "plot/functionkind.h"
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
+#include "fixedbuild.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -11,25 +12,13 @@
 #include <memory>
 
 using namespace linfunc;
+using linfunc::test::fixedBuild;
 
 // Runs with QT_SCALE_FACTOR=2: every logical pixel is 2 x 2 device pixels.
 
 namespace {
 
-class FixedRandom final : public RandomSource
-{
-public:
-    void seed(float) override { m_next = 0; }
-    double next() override { return kDraws[m_next++ % 3]; }
-
-private:
-    static constexpr double kDraws[3] = {0.2, 0.4, 0.6};
-    int m_next = 0;
-};
-
-float noon() { return 43200.0f; }
-
-const QRgb kCurve = qRgb(51, 102, 153);
+const QRgb kCurve = linfunc::test::kFixedCurve;
 const QRgb kBlackPixel = qRgb(0, 0, 0);
 const QRgb kGreenPixel = qRgb(0, 255, 0);
 
@@ -109,7 +98,7 @@ void tst_HiDpi::windowsAreTwiceTheSize()
 void tst_HiDpi::gridAxesAndDotsAreSharp()
 {
     // y = 5: a horizontal row of dots over the grid line y = 5.
-    PlotWindow window(functionKind(3), makeBuildCommand(noon, std::make_shared<FixedRandom>()));
+    PlotWindow window(functionKind(3), fixedBuild());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text2->Text(QStringLiteral("5"));
@@ -147,7 +136,7 @@ void tst_HiDpi::gridAxesAndDotsAreSharp()
 
 void tst_HiDpi::textIsDrawnAtDeviceResolution()
 {
-    PlotWindow window(functionKind(3), makeBuildCommand(noon, std::make_shared<FixedRandom>()));
+    PlotWindow window(functionKind(3), fixedBuild());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1->Text(QStringLiteral("2"));
@@ -172,7 +161,7 @@ void tst_HiDpi::textIsDrawnAtDeviceResolution()
 
 void tst_HiDpi::layoutKeepsItsProportions()
 {
-    PlotWindow window(functionKind(3), makeBuildCommand(noon, std::make_shared<FixedRandom>()));
+    PlotWindow window(functionKind(3), fixedBuild());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.cmd1->click();
@@ -196,7 +185,7 @@ void tst_HiDpi::layoutKeepsItsProportions()
 
 void tst_HiDpi::copiedPictureKeepsDeviceResolution()
 {
-    PlotWindow window(functionKind(5), makeBuildCommand(noon, std::make_shared<FixedRandom>()));
+    PlotWindow window(functionKind(5), fixedBuild());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.cmd1->click();

@@ -13,7 +13,9 @@
 #include <vector>
 
 using namespace linfunc;
+using linfunc::test::inkBounds;
 using linfunc::test::pixelAt;
+using linfunc::test::showActive;
 
 namespace {
 
@@ -121,24 +123,7 @@ private:
     QPalette m_saved;
 };
 
-// Shows a window and gives it the keyboard, as a freshly opened one has.
-bool showActive(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
 
-// Bounding box of the ink (pixels other than the background) within a rectangle.
-QRect inkBounds(const QImage &image, const QRect &area)
-{
-    QRect bounds;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pixelAt(image, x, y) != kBackground)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 } // namespace
 
@@ -317,7 +302,7 @@ void tst_PlotWindow::labelsShowTheWindowThrough()
 
     // Label3 breaks into lines at blanks, each centred in the rectangle.
     const QRect area = window.Label3->geometry();
-    const QRect ink = inkBounds(shot, area);
+    const QRect ink = inkBounds(shot, area, kBackground);
     const int lineHeight = QFontMetrics(window.Label3->font()).height();
     QVERIFY2(ink.height() > 2 * lineHeight, qPrintable(QString::number(ink.height())));
     QVERIFY(ink.left() > area.left());
@@ -430,7 +415,7 @@ void tst_PlotWindow::clearAfterDrawingWipesBothSurfaces()
     QCOMPARE(window.image(), fresh.image());
     // What the screen shows: the legend strip left of the plot is bare.
     const QImage shot = window.grab().toImage();
-    QCOMPARE(inkBounds(shot, QRect(0, 0, window.Picture1->x(), 60)), QRect());
+    QCOMPARE(inkBounds(shot, QRect(0, 0, window.Picture1->x(), 60), kBackground), QRect());
 
     QCOMPARE(window.CurrentX(), window.ScaleLeft());
     QCOMPARE(window.CurrentY(), window.ScaleTop());
