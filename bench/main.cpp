@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace linfunc::bench {
@@ -34,6 +35,9 @@ QString cpuModel()
 class MedianTable : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal; a log file gets plain text.
+    MedianTable() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &reports) override
     {
         ConsoleReporter::ReportRuns(reports);

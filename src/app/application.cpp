@@ -15,6 +15,8 @@ void prepareApplication()
 {
     registerFontSubstitutes();
     QApplication::setWindowIcon(programIcon());
+    // Lets the desktop match the windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("linfunc"));
 }
 
 void openPlotWindow(int form)

@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
-#include <QList>
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QString>
