@@ -50,7 +50,8 @@ inline void fillRow(QRgb *row, int n, QRgb rgb)
     }
 }
 
-// The axis labels come back at every Build; a few dozen texts cover them.
+// Callers tend to print the same few dozen texts over and over; this many
+// covers them without letting the cache grow.
 constexpr qsizetype kTextsKept = 64;
 
 } // namespace
