@@ -215,6 +215,10 @@ void tst_NumberText::coefficientValue_data()
     QTest::newRow("halfway then 400th digit rounds up")
             << (kHalfwayAboveOne + QString(400, u'0') + QStringLiteral("1")) << kAboveOne;
 
+    // Found by fuzzing: a marker for digits dropped past the kept ones must
+    // not move forward into the place of the kept zeros.
+    QTest::newRow("digit dropped behind kept zeros")
+            << (QStringLiteral(".333333") + QString(900, u'0') + QStringLiteral("1")) << 0.333333;
     QTest::newRow("megabyte of ones") << QString(kMegabyte, u'1') << kLargest;
     QTest::newRow("megabyte of leading zeros")
             << (QString(kMegabyte, u'0') + QStringLiteral("7")) << 7.0;
