@@ -106,8 +106,10 @@ wait || true
 : >"$LINFUNC_PID_FILE"
 SESSION
 mkdir -m 700 "$work/runtime"
+# A desktop session always has a UTF-8 locale; without one Qt writes the
+# Cyrillic title into WM_NAME as raw bytes and xdotool cannot match it.
 # shellcheck disable=SC2086 # the Exec line is split into words as a launcher does
-env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
+env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
     LINFUNC_TITLE="$title" LINFUNC_PID_FILE="$work/pid" \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$work/session.sh" $exec_line
 
