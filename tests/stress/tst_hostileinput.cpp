@@ -125,8 +125,8 @@ void tst_HostileInput::buildSurvives_data()
     }
 
     QTest::newRow("blanks in every box of Form5") << 5 << Boxes{"   ", "   ", "   "} << Entry::Typed;
-    QTest::newRow("tabs and blanks pasted into Form4") << 4 << Boxes{"\t \t", " \t\t "} << Entry::Pasted;
-    QTest::newRow("tabs before a number pasted into Form3") << 3 << Boxes{"\t\t 2", "\t-3"} << Entry::Pasted;
+    QTest::newRow("tabs and blanks pasted into Form4") << 4 << Boxes{"\t \t", " \t\t ", {}} << Entry::Pasted;
+    QTest::newRow("tabs before a number pasted into Form3") << 3 << Boxes{"\t\t 2", "\t-3", {}} << Entry::Pasted;
 }
 
 void tst_HostileInput::buildSurvives()
