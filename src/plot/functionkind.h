@@ -25,7 +25,7 @@ struct LegendPart {
     Coefficient coefficient;
 };
 
-// The design record of one plot window.
+// Everything that sets one plot window apart from the others.
 struct FunctionKind {
     int form;              // 1 to 5: Form1 ... Form5
     QString name;          // "Form1" ...
