@@ -150,9 +150,7 @@ void StartUp(benchmark::State &state)
     for (auto _ : state) {
         const auto start = Clock::now();
         auto menu = std::make_unique<frm1>(openPlotWindow);
-        PaintWatch paints(menu.get());
-        menu->show();
-        if (!spinUntilPainted(paints)) {
+        if (!showUntilPainted(*menu)) {
             state.SkipWithError("the menu was never painted");
             break;
         }

@@ -107,13 +107,9 @@ int main(int argc, char *argv[])
     linfunc::prepareApplication();
     // Stays open throughout, as the menu does in the program.
     linfunc::frm1 menu(linfunc::openPlotWindow);
-    {
-        PaintWatch paints(&menu);
-        menu.show();
-        if (!spinUntilPainted(paints)) {
-            std::fprintf(stderr, "linfunc_bench: the menu was never painted\n");
-            return 1;
-        }
+    if (!showUntilPainted(menu)) {
+        std::fprintf(stderr, "linfunc_bench: the menu was never painted\n");
+        return 1;
     }
     g_firstStartUpMs = secondsBetween(start, Clock::now()) * 1000.0;
     settle();

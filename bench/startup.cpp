@@ -68,9 +68,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     linfunc::prepareApplication();
     linfunc::frm1 menu(linfunc::openPlotWindow);
-    PaintWatch paints(&menu);
-    menu.show();
-    if (!spinUntilPainted(paints)) {
+    if (!showUntilPainted(menu)) {
         std::fprintf(stderr, "linfunc_startup: the menu was never painted\n");
         return 1;
     }

@@ -77,6 +77,14 @@ inline bool spinUntilPainted(const PaintWatch &watch, int count = 1)
     return true;
 }
 
+// Shows a window and runs the event loop until its first paint.
+inline bool showUntilPainted(QWidget &window)
+{
+    PaintWatch paints(&window);
+    window.show();
+    return spinUntilPainted(paints);
+}
+
 // Delivers everything queued, including the repaints it causes.
 inline void settle()
 {

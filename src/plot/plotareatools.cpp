@@ -53,7 +53,8 @@ QString legendDescription(const QStringList &printedLines)
 }
 
 PlotAreaTools::PlotAreaTools(PlotWindow &window)
-    : QObject(&window), m_window(window), m_copy(new QAction(QStringLiteral("Копировать рисунок"), window.Picture1))
+    : QObject(&window), m_window(window), m_picture(window.Picture1),
+      m_copy(new QAction(QStringLiteral("Копировать рисунок"), window.Picture1))
 {
     PictureBox *picture = window.Picture1;
     // Only while the plot area has the focus: Ctrl+C in a text box still copies its text.
@@ -74,19 +75,16 @@ void PlotAreaTools::copyGraph()
 
 bool PlotAreaTools::eventFilter(QObject *watched, QEvent *event)
 {
-    // The picture's own destructor still sends events through this filter,
-    // after the window around it has already been torn down to a QWidget.
-    if (event->type() != QEvent::ToolTip)
-        return false;
-    PictureBox *picture = m_window.Picture1;
-    if (watched != picture)
+    // Compares pointers only: the picture still sends events while the
+    // window around it is being torn down.
+    if (watched != m_picture || event->type() != QEvent::ToolTip)
         return false;
     const auto *help = static_cast<QHelpEvent *>(event);
-    const QString text = coordinateText(*picture, help->pos() - picture->surfaceOrigin());
+    const QString text = coordinateText(*m_picture, help->pos() - m_picture->surfaceOrigin());
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), text, picture);
+        QToolTip::showText(help->globalPos(), text, m_picture);
     return true;
 }
 

@@ -11,6 +11,7 @@ class QAction;
 namespace linfunc {
 
 class DrawingSurface;
+class PictureBox;
 class PlotWindow;
 
 // The graph for a worksheet: the legend strip of the client area and the plot
@@ -44,6 +45,7 @@ private:
     void copyGraph();
 
     PlotWindow &m_window;
+    PictureBox *m_picture;
     QAction *m_copy;
 };
 

@@ -136,6 +136,18 @@ find_window() {
     read -r win_id win_x win_y win_w win_h win_found_ns <<<"$line"
 }
 
+# Starts the X server and the program and waits for the menu: sets menu
+# (its caption) and menu_id, and leaves the menu's place in win_*.
+open_menu() {
+    start_x
+    start_linfunc
+    # shellcheck disable=SC2034  # read by the tests
+    menu="Исследование линейной функции"
+    find_window "$menu"
+    # shellcheck disable=SC2034  # read by the tests
+    menu_id=$win_id
+}
+
 # expect_client_area CAPTION LEFT TOP WIDTH HEIGHT: with no window manager
 # the client area lands exactly where the window asked to be.
 expect_client_area() {

@@ -5,12 +5,7 @@
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh"
 
-start_x
-start_linfunc
-
-menu="Исследование линейной функции"
-find_window "$menu"
-menu_id=$win_id
+open_menu
 # shellcheck disable=SC2046  # centre prints two words
 click_at $(centre "$win_x" "$win_y" 152 208 145 41)
 

@@ -5,12 +5,7 @@
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh"
 
-start_x
-start_linfunc
-
-menu="Исследование линейной функции"
-find_window "$menu"
-menu_id=$win_id
+open_menu
 mapped_ms=$(((win_found_ns - linfunc_started_ns) / 1000000))
 # Shown means painted: a spot of bare background away from the controls.
 painted_ns=$("$driver" wait-pixel $((win_x + 20)) $((win_y + 200)) 8080ff "$step_ms") ||

@@ -6,12 +6,7 @@
 # shellcheck source=session.sh
 source "$(dirname "$0")/session.sh"
 
-start_x
-start_linfunc
-
-menu="Исследование линейной функции"
-find_window "$menu"
-menu_id=$win_id
+open_menu
 menu_x=$win_x
 menu_y=$win_y
 expect_client_area "$menu" 192 180 463 437
