@@ -15,16 +15,12 @@
 using namespace linfunc;
 using linfunc::test::inkBounds;
 using linfunc::test::pixelAt;
+using linfunc::test::px;
+using linfunc::test::pxRect;
 using linfunc::test::showActive;
 
 namespace {
 
-// Twips to pixels at 96 dpi; every value in the layout is a whole pixel there.
-constexpr int px(int twips) { return twips / 15; }
-QRect pxRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 const QRgb kBackground = qRgb(128, 128, 255);
 
