@@ -22,6 +22,15 @@ LINFUNC_DEPS_TEST=(
     clang-14 libclang-rt-14-dev dpkg-dev file
 )
 
+# Additional packages needed to build linfunc for Windows and test it there:
+# the mingw-w64 cross compilers, wine to run the result, NSIS for the
+# installer, and dpkg-dev to unpack Debian's Qt source for the cross-built Qt.
+LINFUNC_DEPS_WINDOWS=(
+    g++-mingw-w64-x86-64-posix wine64 nsis dpkg-dev
+    qt6-base-dev-tools qt6-translations-l10n
+    xvfb xauth xdotool x11-utils
+)
+
 # The CMake generator both scripts use (ninja-build provides it).
 # shellcheck disable=SC2034  # used by the scripts that source this file
 LINFUNC_GENERATOR=Ninja
@@ -90,12 +99,18 @@ linfunc_deps_test() {
     linfunc_ensure_ru_locale
 }
 
+# Everything needed to cross-build linfunc for Windows and test it under wine.
+linfunc_deps_windows() {
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_WINDOWS[@]}"
+}
+
 # Run directly rather than sourced.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     case "${1:-run}" in
         run) linfunc_deps_run ;;
         test) linfunc_deps_test ;;
-        *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+        windows) linfunc_deps_windows ;;
+        *) echo "usage: $0 [run|test|windows]" >&2; exit 2 ;;
     esac
 fi
