@@ -227,6 +227,10 @@ void Memory(benchmark::State &state)
         settle();
         after1000 = rssKiB();
     }
+    if (after10 < 0 || after1000 < 0) {
+        state.SkipWithError("no resident memory figure on this system");
+        return;
+    }
     state.counters["rss_10_MiB"] = after10 / 1024.0;
     state.counters["rss_1000_MiB"] = after1000 / 1024.0;
     state.counters["growth_KiB"] = double(after1000 - after10);

@@ -8,10 +8,9 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include "processstats.h"
+
 #include <chrono>
-#include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace linfunc::bench {
 
@@ -92,25 +91,13 @@ inline void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Resident set size of this process in KiB.
+// Resident set size of this process in KiB, or -1 when it can't be read.
 inline long rssKiB()
 {
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    const long long bytes = test::residentBytes();
+    return bytes < 0 ? -1 : long(bytes / 1024);
 }
 
-// User plus system CPU time of this process in seconds.
-inline double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using test::cpuSeconds;
 
 } // namespace linfunc::bench

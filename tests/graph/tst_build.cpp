@@ -318,6 +318,11 @@ void tst_Build::initTestCase()
 {
     linfunc::test::prepareFonts();
     QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 96.0);
+#ifdef Q_OS_WIN
+    // Qt leaves the C locale alone on Windows; take the user's, as Qt does
+    // on Linux, so a Russian run does meet the decimal comma.
+    std::setlocale(LC_ALL, "");
+#endif
     // A Russian run that silently fell back to "C" would prove nothing.
     if (qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("ru_RU")))
         QCOMPARE(std::localeconv()->decimal_point, ",");

@@ -96,6 +96,11 @@ void tst_NumberText::initTestCase()
     QVERIFY(QCoreApplication::instance());
 
     const QByteArray expected = qgetenv("LINFUNC_EXPECT_LOCALE");
+#ifdef Q_OS_WIN
+    // Qt leaves the C locale alone on Windows; take the user's, as Qt does
+    // on Linux, so a Russian run does meet the decimal comma.
+    std::setlocale(LC_ALL, "");
+#endif
     const char *decimalPoint = std::localeconv()->decimal_point;
     if (expected == "ru_RU.UTF-8") {
         // A missing locale would leave everything in "C" and this run would

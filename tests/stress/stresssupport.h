@@ -1,9 +1,9 @@
 #pragma once
 
 #include "graph/random.h"
+#include "processstats.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QMessageLogContext>
 #include <QString>
 #include <QStringList>
@@ -54,18 +54,6 @@ private:
     static inline QStringList s_messages;
     QtMessageHandler m_previous;
 };
-
-// Resident set size of this process in bytes.
-inline qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
 
 // Built with AddressSanitizer (GCC or clang).
 #if defined(__SANITIZE_ADDRESS__)

@@ -73,6 +73,7 @@ void tst_Endurance::manyBuildsInOneWindow()
         QCoreApplication::processEvents();
     }
     const qint64 after = test::residentBytes();
+    QVERIFY2(before > 0 && after > 0, "no resident memory figure on this system");
     const qint64 growth = after - before;
     qInfo("%d Builds, %.3f ms each after warm-up; RSS %lld KiB -> %lld KiB (%+lld KiB)", kBuilds,
           double(timer.elapsed()) / (kBuilds - kWarmUpBuilds), before / 1024, after / 1024, growth / 1024);
@@ -117,6 +118,7 @@ void tst_Endurance::openAndCloseFromTheMenu()
         }
     }
     const qint64 after = test::residentBytes();
+    QVERIFY2(before > 0 && after > 0, "no resident memory figure on this system");
     qInfo("%d cycles of five windows; RSS %lld KiB -> %lld KiB (%+lld KiB)", kMenuCycles, before / 1024,
           after / 1024, (after - before) / 1024);
     if (!test::kSanitized)

@@ -141,7 +141,10 @@ void TestValues::fontSubstitutesHaveCyrillic()
     QVERIFY2(!substitutes.isEmpty(), qPrintable(family));
     const QFont font = designFont(family, 18, false, true);
     const QString used = QFontInfo(font).family();
-    QVERIFY2(substitutes.contains(used, Qt::CaseInsensitive), qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
+    // Where the family itself is installed (Times New Roman on Windows) it
+    // is used as it is.
+    QVERIFY2(used.compare(family, Qt::CaseInsensitive) == 0 || substitutes.contains(used, Qt::CaseInsensitive),
+             qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
     QVERIFY2(QFontDatabase::writingSystems(used).contains(QFontDatabase::Cyrillic), qPrintable(used));
 
     const QFontMetrics metrics(font);
