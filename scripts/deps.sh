@@ -26,7 +26,7 @@ LINFUNC_DEPS_TEST=(
 # the mingw-w64 cross compilers, wine to run the result, NSIS for the
 # installer, and dpkg-dev to unpack Debian's Qt source for the cross-built Qt.
 LINFUNC_DEPS_WINDOWS=(
-    g++-mingw-w64-x86-64-posix wine64 nsis dpkg-dev
+    g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev
     qt6-base-dev-tools qt6-translations-l10n
     xvfb xauth xdotool x11-utils
 )
@@ -95,7 +95,7 @@ linfunc_deps_run() {
 
 # Everything needed to build the program and run all test stages.
 linfunc_deps_test() {
-    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_TEST[@]}"
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_TEST[@]}" "${LINFUNC_DEPS_WINDOWS[@]}"
     linfunc_ensure_ru_locale
 }
 

@@ -99,8 +99,13 @@ start_linfunc() {
     # a daemon behind.
     # shellcheck disable=SC2034  # read by the tests
     linfunc_started_ns=$(now_ns)
+    # A Windows build runs under wine, in the prefix of the build tree.
+    local launcher=()
+    case "$linfunc" in
+        *.exe) launcher=("$(dirname "${BASH_SOURCE[0]}")/../../cmake/wine-run") ;;
+    esac
     XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" \
-        "$linfunc" </dev/null >"$work/linfunc.out" 2>"$work/linfunc.err" &
+        "${launcher[@]}" "$linfunc" </dev/null >"$work/linfunc.out" 2>"$work/linfunc.err" &
     linfunc_pid=$!
 }
 
@@ -167,6 +172,13 @@ close_window() {
     "$driver" close "$1" || fail "could not ask \"$2\" to close"
     "$driver" gone "$1" "$step_ms" || fail "\"$2\" did not close"
     pass "\"$2\" closed on WM_DELETE_WINDOW"
+}
+
+# wait_drawn X Y RRGGBB: waits until a screen point shows a colour. A window
+# can be mapped before it is painted and takes input (under wine it does).
+wait_drawn() {
+    "$driver" wait-pixel "$1" "$2" "$3" "$step_ms" >/dev/null ||
+        fail "($1, $2) never turned $3"
 }
 
 # Screen point of a control's centre: centre CLIENT_LEFT CLIENT_TOP X Y W H.

@@ -15,6 +15,8 @@ form3_id=$win_id
 cx=$win_x
 cy=$win_y
 expect_client_area "$form3" 180 214 792 633
+# shellcheck disable=SC2046
+wait_drawn $(centre "$cx" "$cy" 704 248 73 33) ffffff
 
 # shellcheck disable=SC2046
 click_at $(centre "$cx" "$cy" 704 248 73 33)
