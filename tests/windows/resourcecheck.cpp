@@ -1,9 +1,10 @@
 // What Explorer, the taskbar and the shortcuts show of a Windows program:
-//   resourcecheck PROGRAM.exe ICON.ico [--version]
+//   resourcecheck PROGRAM.exe ICON.ico [--program]
 // Every image of ICON.ico must be among PROGRAM's icon images, byte for
 // byte, and the icon group must offer 16, 32, 48 and 256 pixels. With
-// --version the version resource must carry the Russian product name and
-// the version. Exit status 0 when all holds, 1 otherwise.
+// --program, for linfunc.exe itself: the version resource must carry the
+// Russian product name and the version, and the program must be a GUI one,
+// which opens no console window. Exit status 0 when all holds, 1 otherwise.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -146,12 +147,28 @@ void checkVersion(const char *path)
         fail("the product version is not the project's version");
 }
 
+void checkGuiSubsystem(const char *path)
+{
+    const std::vector<char> image = readFile(path);
+    LONG header = 0;
+    if (image.size() > 0x40)
+        std::memcpy(&header, image.data() + 0x3c, sizeof header);
+    // The subsystem field sits 68 bytes into the optional header, which
+    // follows the 4-byte signature and the 20-byte file header.
+    const size_t at = size_t(header) + 4 + 20 + 68;
+    WORD subsystem = 0;
+    if (header > 0 && at + 2 <= image.size())
+        std::memcpy(&subsystem, image.data() + at, 2);
+    if (subsystem != IMAGE_SUBSYSTEM_WINDOWS_GUI)
+        fail("the program is not a GUI program: Windows would open a console window for it");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--version") != 0)) {
-        std::fprintf(stderr, "usage: %s PROGRAM.exe ICON.ico [--version]\n", argv[0]);
+    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--program") != 0)) {
+        std::fprintf(stderr, "usage: %s PROGRAM.exe ICON.ico [--program]\n", argv[0]);
         return 2;
     }
     HMODULE module = LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -161,9 +178,11 @@ int main(int argc, char *argv[])
     }
     checkIcons(module, argv[2]);
     FreeLibrary(module);
-    if (argc == 4)
+    if (argc == 4) {
         checkVersion(argv[1]);
+        checkGuiSubsystem(argv[1]);
+    }
     if (failures == 0)
-        std::printf("ok: %s carries the icon%s\n", argv[1], argc == 4 ? " and its version" : "");
+        std::printf("ok: %s carries the icon%s\n", argv[1], argc == 4 ? ", its version and no console" : "");
     return failures == 0 ? 0 : 1;
 }
