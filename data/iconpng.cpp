@@ -1,13 +1,14 @@
-// Writes the program's icon as the PNG files a desktop's icon theme reads,
-// OUTDIR/16x16/apps/linfunc.png and OUTDIR/32x32/apps/linfunc.png, and as
-// OUTDIR/linfunc.ico, the Windows icon resource.
+// Writes the program's icon as the files a desktop's icon theme reads:
+// OUTDIR/NxN/apps/linfunc.png for every size of iconSizes(), and
+// OUTDIR/scalable/apps/linfunc.svg; and OUTDIR/linfunc.ico, the icon that
+// Windows shows of the program and its installer.
 #include "toolkit/icon.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 #include <QtEndian>
 #include <cstdio>
@@ -55,8 +56,8 @@ bool writeIco(const QString &path, const QList<QImage> &images)
     for (const QByteArray &png : pngs)
         ico.append(png);
 
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size() && file.commit();
 }
 
 } // namespace
@@ -67,23 +68,29 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
         return 2;
     }
-    // The icon is drawn pixel by pixel into images: no application object
-    // and no display are needed.
+    // The icon is drawn into images: no application object and no display
+    // are needed.
     const QString outDir = QString::fromLocal8Bit(argv[1]);
-    for (int size : {16, 32}) {
+    auto fail = [&](const QString &path) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(path));
+        return 1;
+    };
+    for (int size : linfunc::iconSizes()) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(outDir).arg(size);
-        if (!QDir().mkpath(dir) || !linfunc::iconImage(size).save(dir + QStringLiteral("/linfunc.png"), "PNG")) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(dir));
-            return 1;
-        }
+        if (!QDir().mkpath(dir) || !linfunc::iconImage(size).save(dir + QStringLiteral("/linfunc.png"), "PNG"))
+            return fail(dir);
     }
+    const QString dir = outDir + QStringLiteral("/scalable/apps");
+    QSaveFile svg(dir + QStringLiteral("/linfunc.svg"));
+    if (!QDir().mkpath(dir) || !svg.open(QIODevice::WriteOnly) || svg.write(linfunc::iconSvg()) < 0 || !svg.commit())
+        return fail(svg.fileName());
+
+    // The sizes Explorer, the taskbar and the shortcuts ask for.
     QList<QImage> icoImages;
     for (int size : {16, 32, 48, 256})
         icoImages.append(linfunc::iconImage(size).convertToFormat(QImage::Format_ARGB32));
     const QString ico = outDir + QStringLiteral("/linfunc.ico");
-    if (!writeIco(ico, icoImages)) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(ico));
-        return 1;
-    }
+    if (!writeIco(ico, icoImages))
+        return fail(ico);
     return 0;
 }

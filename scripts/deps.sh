@@ -18,7 +18,7 @@ LINFUNC_DEPS_RUN=(
 # locale, benchmarks, clang for the fuzzers, packaging checks).
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
-    locales desktop-file-utils libbenchmark-dev
+    locales desktop-file-utils appstream libbenchmark-dev
     clang-14 libclang-rt-14-dev dpkg-dev file
 )
 

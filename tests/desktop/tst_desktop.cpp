@@ -12,12 +12,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 using namespace linfunc;
@@ -65,6 +69,16 @@ int countPixels(const QImage &image, const QRect &deviceArea, QRgb rgb)
     return n;
 }
 
+QRect opaqueBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 } // namespace
 
 class tst_Desktop : public QObject
@@ -94,6 +108,7 @@ private slots:
 
     void iconThemeHoldsTheProgramIcon_data();
     void iconThemeHoldsTheProgramIcon();
+    void scalableIconIsTheSmoothDrawing();
 };
 
 void tst_Desktop::initTestCase()
@@ -388,6 +403,9 @@ void tst_Desktop::iconThemeHoldsTheProgramIcon_data()
     QTest::addColumn<int>("size");
     QTest::newRow("16x16") << 16;
     QTest::newRow("32x32") << 32;
+    QTest::newRow("48x48") << 48;
+    QTest::newRow("64x64") << 64;
+    QTest::newRow("128x128") << 128;
 }
 
 void tst_Desktop::iconThemeHoldsTheProgramIcon()
@@ -396,7 +414,64 @@ void tst_Desktop::iconThemeHoldsTheProgramIcon()
     const QString path = QStringLiteral(LINFUNC_ICON_DIR "/%1x%1/apps/linfunc.png").arg(size);
     QImage png(path);
     QVERIFY2(!png.isNull(), qPrintable(path));
+    QCOMPARE(png.size(), QSize(size, size));
     QCOMPARE(png.convertToFormat(QImage::Format_ARGB32), iconImage(size).convertToFormat(QImage::Format_ARGB32));
+}
+
+// The SVG is written from the same shapes as the PNGs: each plain filled
+// shape shows its own colour at the middle of its bounds in the 128-pixel
+// drawing, and the blurred one names a blur that is there.
+void tst_Desktop::scalableIconIsTheSmoothDrawing()
+{
+    QFile file(QStringLiteral(LINFUNC_ICON_DIR "/scalable/apps/linfunc.svg"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QImage drawing = iconImage(128).convertToFormat(QImage::Format_ARGB32);
+
+    QXmlStreamReader svg(&file);
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name(), QStringLiteral("svg"));
+    QCOMPARE(svg.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
+    QCOMPARE(svg.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 128 128"));
+
+    QSet<QString> blurs, blurred;
+    QSet<QRgb> filled;
+    const QRegularExpression number(QStringLiteral("-?[0-9]+(\\.[0-9]+)?"));
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        if (svg.name() == QStringLiteral("feGaussianBlur"))
+            QVERIFY(a.value(QStringLiteral("stdDeviation")).toDouble() > 0);
+        if (svg.name() == QStringLiteral("filter"))
+            blurs.insert(QStringLiteral("url(#%1)").arg(a.value(QStringLiteral("id"))));
+        if (svg.name() != QStringLiteral("path") || a.value(QStringLiteral("fill")) == QStringLiteral("none"))
+            continue;
+        if (a.hasAttribute(QStringLiteral("filter"))) {
+            blurred.insert(a.value(QStringLiteral("filter")).toString());
+            continue;
+        }
+        QList<double> xs, ys;
+        auto match = number.globalMatch(a.value(QStringLiteral("d")));
+        while (match.hasNext())
+            (xs.size() == ys.size() ? xs : ys).append(match.next().captured().toDouble());
+        QVERIFY(xs.size() >= 4 && xs.size() == ys.size());
+        const QRectF bounds(QPointF(*std::min_element(xs.begin(), xs.end()), *std::min_element(ys.begin(), ys.end())),
+                            QPointF(*std::max_element(xs.begin(), xs.end()), *std::max_element(ys.begin(), ys.end())));
+        const QRgb fill = QColor(a.value(QStringLiteral("fill")).toString()).rgb();
+        QCOMPARE(drawing.pixel(bounds.center().toPoint()), fill);
+        filled.insert(fill);
+        // The white window with its outline is all that is opaque.
+        if (fill == qRgb(255, 255, 255)) {
+            const QRect opaque = opaqueBounds(drawing);
+            for (double edge : {opaque.left() - bounds.left(), opaque.top() - bounds.top(),
+                                bounds.right() - opaque.right() - 1, bounds.bottom() - opaque.bottom() - 1})
+                QVERIFY2(std::abs(edge) < 2.5, qPrintable(QString::number(edge)));
+        }
+    }
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    QCOMPARE(filled, (QSet<QRgb>{qRgb(255, 255, 255), qRgb(0, 255, 255)}));
+    QVERIFY(!blurred.isEmpty());
+    QVERIFY(blurs.contains(blurred));
 }
 
 QTEST_MAIN(tst_Desktop)

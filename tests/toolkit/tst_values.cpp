@@ -31,6 +31,8 @@ private slots:
     void fontSubstitutesHaveCyrillic();
     void icon_data();
     void icon();
+    void smoothIcon_data();
+    void smoothIcon();
 };
 
 void TestValues::initTestCase()
@@ -209,6 +211,92 @@ void TestValues::icon()
     const QPointF whiteCentre = whiteSum / whites, greyCentre = greySum / greys;
     QVERIFY(greyCentre.x() > whiteCentre.x());
     QVERIFY(greyCentre.y() > whiteCentre.y());
+
+    const QIcon programIconSet = programIcon();
+    QVERIFY(programIconSet.availableSizes().contains(QSize(size, size)));
+    QCOMPARE(programIconSet.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), image);
+}
+
+void TestValues::smoothIcon_data()
+{
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("48 x 48") << 48;
+    QTest::newRow("64 x 64") << 64;
+    QTest::newRow("128 x 128") << 128;
+}
+
+void TestValues::smoothIcon()
+{
+    QFETCH(int, size);
+
+    const QImage image = iconImage(size).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    // Places on a 128-unit square, wherever the pixels fall at this size.
+    auto at = [&](double x, double y) { return image.pixel(int(x * size / 128), int(y * size / 128)); };
+
+    const QRgb white = qRgb(255, 255, 255), cyan = qRgb(0, 255, 255);
+    struct Place {
+        const char *what;
+        QPointF unit;
+        QRgb colour;
+    };
+    const Place places[] = {
+        {"middle of the title bar", {52, 33}, cyan},
+        {"left end of the title bar", {19, 41}, cyan},
+        {"right end of the title bar", {85, 25}, cyan},
+        // The title bar climbs to the right: level with its left end the
+        // right side is already the white client area, and level with its
+        // right end the left side is still outside the window.
+        {"below the right end", {85, 44}, white},
+        {"above the left end", {19, 25}, qRgba(0, 0, 0, 0)},
+        {"middle of the window", {60, 66}, white},
+        {"top left corner", {3, 3}, qRgba(0, 0, 0, 0)},
+        {"top right corner", {125, 3}, qRgba(0, 0, 0, 0)},
+        {"bottom left corner", {3, 125}, qRgba(0, 0, 0, 0)},
+        {"bottom right corner", {125, 125}, qRgba(0, 0, 0, 0)},
+    };
+    for (const Place &place : places) {
+        const QRgb p = at(place.unit.x(), place.unit.y());
+        QVERIFY2(p == place.colour || (qAlpha(p) == 0 && qAlpha(place.colour) == 0),
+                 qPrintable(QStringLiteral("%1: %2").arg(place.what).arg(p, 8, 16, QLatin1Char('0'))));
+    }
+
+    // Drawn smoothly rather than enlarged: the edges are antialiased.
+    QSet<QRgb> colours;
+    int partlyCovered = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            colours.insert(image.pixel(x, y));
+            partlyCovered += qAlpha(image.pixel(x, y)) > 0 && qAlpha(image.pixel(x, y)) < 255;
+        }
+    QVERIFY2(colours.size() > 16, qPrintable(QString::number(colours.size())));
+    QVERIFY2(partlyCovered > size, qPrintable(QString::number(partlyCovered)));
+
+    // Down from the middle of the window: the white client area, the dark
+    // edge, then a shadow that is grey on white and fades out gradually.
+    const int column = 66 * size / 128;
+    int y = 66 * size / 128;
+    while (y < size && image.pixel(column, y) == white)
+        ++y;
+    // The edge and its antialiased fringe are more opaque than any shadow.
+    int edge = 255;
+    for (; y < size && qAlpha(image.pixel(column, y)) > 160; ++y)
+        edge = std::min(edge, qGray(image.pixel(column, y)));
+    QVERIFY2(edge < 64, qPrintable(QString::number(edge)));
+    int darkest = 255, last = 255, fading = 0;
+    for (; y < size && qAlpha(image.pixel(column, y)) > 0; ++y) {
+        const QRgb p = image.pixel(column, y);
+        const int onWhite = 255 - qAlpha(p) * (255 - qGray(p)) / 255;
+        darkest = std::min(darkest, onWhite);
+        QVERIFY2(onWhite + 2 >= last || last == 255, qPrintable(QStringLiteral("row %1").arg(y)));
+        last = onWhite;
+        fading += qAlpha(p) < 100;
+    }
+    QVERIFY2(y < size, "the shadow reaches the bottom of the icon");
+    QVERIFY2(darkest > 96 && darkest < 160, qPrintable(QString::number(darkest)));
+    // A blur of 3 units fades over about 10 of them.
+    QVERIFY2(fading >= size / 16, qPrintable(QString::number(fading)));
 
     const QIcon programIconSet = programIcon();
     QVERIFY(programIconSet.availableSizes().contains(QSize(size, size)));

@@ -164,7 +164,7 @@ expect_client_area() {
 
 expect_icon() {
     "$driver" has-icon "$1" >/dev/null || fail "window \"$2\" carries no proper icon"
-    pass "\"$2\" carries the 16 and 32 pixel icons"
+    pass "\"$2\" carries the icons of 16 to 128 pixels"
 }
 
 # close_window ID CAPTION: the close box of a window manager.

@@ -39,7 +39,7 @@ int recordError(Display *, XErrorEvent *)
 {
     std::fputs("usage: x11driver COMMAND ...\n"
                "  wait-window CAPTION TIMEOUT_MS    prints: id left top width height found_ns\n"
-               "  has-icon ID                       checks _NET_WM_ICON holds the 16 and 32 pixel icons\n"
+               "  has-icon ID                       checks _NET_WM_ICON holds the icons of 16 to 128 pixels\n"
                "  click X Y                         button 1 at a screen point\n"
                "  type TEXT                         key presses for ASCII letters, digits, '-', '.', ','\n"
                "  close ID                          WM_DELETE_WINDOW request, as a window manager sends it\n"
@@ -219,7 +219,7 @@ int hasIcon(Window w)
     XFree(data);
 
     int faults = 0;
-    for (int size : {16, 32}) {
+    for (int size : {16, 32, 48, 64, 128}) {
         const auto it = icons.find(size);
         if (it == icons.end()) {
             std::fprintf(stderr, "x11driver: no %dx%d icon\n", size, size);
