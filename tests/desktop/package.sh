@@ -10,7 +10,7 @@
 # EXPECTED_FILES lists every file the package holds, one pattern a line.
 set -euo pipefail
 
-deb_dir=$1
+deb_dir=$(cd "$1" && pwd)
 expected_files=$2
 title='Исследование линейной функции'
 
