@@ -1,27 +1,55 @@
-# Packages, both made by CPack from what `cmake --install` puts in place:
-#   Linux:   cpack -G DEB    a Debian package for /usr
+# Packages made with `cpack` from what `cmake --install` puts under the
+# prefix. Settings that every package shares come first; each generator then
+# has a section of its own.
+#   Linux:   cpack -G DEB    the Debian package
 #   Windows: cpack -G NSIS   linfunc-VERSION-setup.exe, the installer
+
 set(CPACK_PACKAGE_NAME linfunc)
 set(CPACK_PACKAGE_VENDOR "linfunc")
-set(CPACK_PACKAGE_CONTACT "Разработчики linfunc")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Исследование линейной функции: учебная программа")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Пять видов линейной функции: ученик вводит коэффициенты и сравнивает графики по цвету.")
+set(CPACK_PACKAGE_CONTACT "Разработчики linfunc <linfunc@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "учебная программа: исследование линейной функции")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
-# ---- Debian -------------------------------------------------------------------
+# ---- Debian package: cpack -G DEB --------------------------------------------
+# The Debian revision comes from the top entry of the package's changelog, so
+# a new upstream version cannot ship with a stale changelog.
+file(STRINGS ${PROJECT_SOURCE_DIR}/data/debian/changelog linfunc_changelog_top
+     LIMIT_COUNT 1 REGEX "^linfunc \\(")
+if(NOT linfunc_changelog_top MATCHES "^linfunc \\(([^-)]+)-([^)]+)\\)")
+    message(FATAL_ERROR "data/debian/changelog: no 'linfunc (VERSION-REVISION)' entry on top")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "data/debian/changelog starts with ${CMAKE_MATCH_1}, the project is "
+                        "${PROJECT_VERSION}: add a changelog entry for the new version")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
+
 if(NOT WIN32)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Debian 12 ships the xcb platform plugin inside libqt6gui6. The window fonts
-# are substituted by Liberation or DejaVu, whichever is there.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), fonts-liberation2 | fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
+Программа для школьников, которые изучают, как коэффициенты меняют график
+линейной функции. В меню пять видов функции: y = kx, y = x + b, y = kx + b,
+y = |kx| + b и y = |kx + c| + b. Ученик вводит коэффициенты и нажимает
+«Построить график». Каждый новый график рисуется случайным цветом поверх
+прежних, а легенда тем же цветом показывает его коэффициенты, поэтому
+графики одного вида легко сравнить.]=])
+# dpkg-shlibdeps works out the libraries from the binary. It cannot see what
+# the program only looks up at run time: the Cyrillic fonts that stand in for
+# the window fonts, and Qt's Russian translations of its own dialogs and
+# shortcuts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core, qt6-translations-l10n")
+# Debian 12 ships only the xcb platform plugin with libqt6gui6; running as a
+# native Wayland client needs the plugin from qt6-wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# ---- Windows ------------------------------------------------------------------
+# ---- Windows installer: cpack -G NSIS ---------------------------------------
 set(LINFUNC_TITLE "Исследование линейной функции")
 set(CPACK_PACKAGE_FILE_NAME linfunc-${PROJECT_VERSION}-setup)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY linfunc)
@@ -36,7 +64,6 @@ set(CPACK_NSIS_MUI_ICON ${LINFUNC_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${LINFUNC_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\linfunc.exe")
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The Start-menu entry; the desktop shortcut is made here too, rather than
 # through the installer's options page, so a silent install (/S) has it.
 set(CPACK_PACKAGE_EXECUTABLES linfunc "${LINFUNC_TITLE}")

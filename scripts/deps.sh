@@ -7,10 +7,11 @@
 # Re-runs are fast and need no network: only missing packages are installed,
 # and `apt-get update` runs only when something is missing.
 
-# Packages needed to build and run the program.
+# Packages needed to build and run the program (scdoc writes the manual
+# pages).
 LINFUNC_DEPS_RUN=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    cmake g++ ninja-build
+    cmake g++ ninja-build scdoc
     fonts-liberation2 fonts-dejavu-core
 )
 
@@ -19,7 +20,7 @@ LINFUNC_DEPS_RUN=(
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils appstream libbenchmark-dev
-    clang-14 libclang-rt-14-dev dpkg-dev file
+    clang-14 libclang-rt-14-dev dpkg-dev file lintian
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:

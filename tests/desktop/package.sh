@@ -1,97 +1,161 @@
 #!/usr/bin/env bash
-# Installs linfunc the way a school machine gets it: `cmake --install` into a
-# staging folder, then a .deb made by cpack and installed with apt. The
-# installed program must start from its desktop entry under a real X server.
+# Checks the Debian package the way a school machine gets it, without ever
+# installing it on this machine: its fields and its file list, then its files
+# unpacked into a throwaway root in the build tree. From there the manual
+# pages must be found by `man`, and the program must start from its desktop
+# entry under a real X server.
 #
-#   package.sh BUILD_DIR CPACK_COMMAND
+#   package.sh DEB_DIR EXPECTED_FILES
 #
-# The apt part needs root; without it the script stops after the package
-# checks and reports a skip (exit 77).
+# EXPECTED_FILES lists every file the package holds, one pattern a line.
 set -euo pipefail
 
-build_dir=$1
-cpack=$2
+deb_dir=$(cd "$1" && pwd)
+expected_files=$2
 title='Исследование линейной функции'
 
-work=$(mktemp -d)
-chmod 755 "$work" # apt's download user must be able to read the .deb
-installed_here=0
+debs=("$deb_dir"/linfunc_*.deb)
+if [ ! -f "${debs[0]}" ] || [ "${#debs[@]}" -ne 1 ]; then
+    echo "FAIL: want one package in $deb_dir" >&2
+    exit 1
+fi
+deb=${debs[0]}
+work="$deb_dir/package-test"
+root="$work/root"
+rm -rf "$work"
+mkdir -p "$work"
 
 cleanup() {
     # The program started under Xvfb, if a failed check left it running.
     if [ -s "$work/pid" ]; then
         kill "$(cat "$work/pid")" 2>/dev/null || true
     fi
-    if [ "$installed_here" -eq 1 ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get remove -y -o DPkg::Lock::Timeout=60 linfunc >/dev/null || true
-    fi
-    rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
+# Problems are collected, so that one run names all of them.
+problems=0
+problem() {
     echo "FAIL: $*" >&2
-    exit 1
+    problems=$((problems + 1))
 }
 
 png_size() {
     file -b "$1" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'
 }
 
-echo "-- cmake --install into a staging folder"
-DESTDIR="$work/stage" cmake --install "$build_dir" --prefix /usr >/dev/null
-root="$work/stage/usr"
-[ -x "$root/bin/linfunc" ] || fail "bin/linfunc missing or not executable"
-entry="$root/share/applications/linfunc.desktop"
-[ -f "$entry" ] || fail "desktop entry missing"
-desktop-file-validate "$entry" || fail "desktop entry does not validate"
-grep -qx "Name=$title" "$entry" || fail "desktop entry has the wrong Name"
-grep -qx 'Categories=Education;Math;' "$entry" || fail "desktop entry has the wrong Categories"
-icon=$(sed -n 's/^Icon=//p' "$entry")
-[ -n "$icon" ] || fail "desktop entry has no Icon"
-for size in 16x16 32x32; do
-    png="$root/share/icons/hicolor/$size/apps/$icon.png"
-    [ -f "$png" ] || fail "icon $size missing"
-    [ "$(png_size "$png")" = "$size" ] || fail "icon $size is $(png_size "$png")"
-done
+# Prints the items of a comma-separated relation field one a line, sorted.
+relation_items() {
+    tr ',' '\n' <<<"$1" | sed 's/^ *//; s/ *$//' | sed '/^$/d' | LC_ALL=C sort
+}
 
-echo "-- cpack -G DEB"
-"$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/pkg" >/dev/null
-debs=("$work"/pkg/linfunc_*.deb)
-[ -f "${debs[0]}" ] || fail "cpack made no .deb"
-deb=${debs[0]}
+echo "-- files of $(basename "$deb")"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' >"$work/files"
+patterns=()
+while IFS= read -r line; do
+    case "$line" in '' | '#'*) continue ;; esac
+    patterns+=("$line")
+done <"$expected_files"
+for pattern in "${patterns[@]}"; do
+    found=0
+    while IFS= read -r file; do
+        # shellcheck disable=SC2053 # the list holds patterns
+        if [[ $file == $pattern ]]; then found=1; break; fi
+    done <"$work/files"
+    [ "$found" -eq 1 ] || problem "package lacks $pattern"
+done
+while IFS= read -r file; do
+    known=0
+    for pattern in "${patterns[@]}"; do
+        # shellcheck disable=SC2053
+        if [[ $file == $pattern ]]; then known=1; break; fi
+    done
+    [ "$known" -eq 1 ] || problem "package holds $file, which $(basename "$expected_files") does not list"
+done <"$work/files"
+
+echo "-- unpacking into $root"
+dpkg-deb -x "$deb" "$root"
+
+echo "-- Depends and Recommends"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 'fonts-liberation2 | fonts-dejavu-core'; do
-    case ", $depends," in
-        *", $needed"[\ ,]*) ;;
-        *) fail "Depends lacks $needed" ;;
-    esac
+# What dpkg-shlibdeps finds in the binary now, plus the two things it cannot
+# see, must be the whole of Depends: nothing typed by hand beyond those.
+mkdir -p "$work/shlibdeps/debian"
+: >"$work/shlibdeps/debian/control"
+shlibs=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$root/usr/bin/linfunc" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+[ -n "$shlibs" ] || problem "dpkg-shlibdeps found no libraries"
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    relation_items "$shlibs" | grep -q "^$lib " || problem "dpkg-shlibdeps did not name $lib"
 done
-for file in ./usr/bin/linfunc ./usr/share/applications/linfunc.desktop \
-    ./usr/share/icons/hicolor/16x16/apps/linfunc.png ./usr/share/icons/hicolor/32x32/apps/linfunc.png; do
-    dpkg-deb -c "$deb" | awk '{print $6}' | grep -qx "$file" || fail "package lacks $file"
+want=$(relation_items "$shlibs, fonts-liberation2 | fonts-dejavu-core, qt6-translations-l10n")
+if [ "$(relation_items "$depends")" != "$want" ]; then
+    problem "Depends is not dpkg-shlibdeps' list plus the fonts and the translations"
+    diff <(echo "$want") <(relation_items "$depends") >&2 || true
+fi
+relation_items "$(dpkg-deb -f "$deb" Recommends)" | grep -qx qt6-wayland || problem "Recommends lacks qt6-wayland"
+
+echo "-- copyright is machine-readable"
+# The parts of the format that a reader of it relies on: the format line, a
+# Copyright and a License in every Files paragraph, and the text of each
+# licence named there.
+awk -v RS= -v FS='\n' '
+    NR == 1 && $1 != "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" {
+        print "no format line"; bad = 1 }
+    /(^|\n)Files:/ {
+        if ($0 !~ /(^|\n)Copyright:/) { print "Files paragraph without Copyright"; bad = 1 }
+        if (match($0, /(^|\n)License: *[^\n]*/)) {
+            name = substr($0, RSTART, RLENGTH); sub(/^\n?License: */, "", name); used[name] = 1
+        } else { print "Files paragraph without License"; bad = 1 }
+        next }
+    /^License:/ { name = $1; sub(/^License: */, "", name); if (NF > 1) text[name] = 1 }
+    END {
+        for (name in used) if (!(name in text)) { print "no text for licence " name; bad = 1 }
+        exit bad }
+' "$root/usr/share/doc/linfunc/copyright" || problem "copyright does not follow the machine-readable format"
+
+echo "-- desktop entry and icons"
+entry="$root/usr/share/applications/linfunc.desktop"
+desktop-file-validate "$entry" || problem "desktop entry does not validate"
+grep -qx "Name=$title" "$entry" || problem "desktop entry has the wrong Name"
+grep -qx 'Categories=Education;Math;' "$entry" || problem "desktop entry has the wrong Categories"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -n "$icon" ] || problem "desktop entry has no Icon"
+for size in 16x16 32x32; do
+    [ -f "$root/usr/share/icons/hicolor/$size/apps/$icon.png" ] || problem "Icon=$icon has no $size picture"
+done
+while IFS= read -r png; do
+    size=$(basename "$(dirname "$(dirname "$png")")")
+    [ "$(png_size "$png")" = "$size" ] || problem "${png#"$root"} is $(png_size "$png")"
+done < <(find "$root/usr/share/icons/hicolor" -name '*.png')
+while IFS= read -r svg; do
+    file -b "$svg" | grep -q SVG || problem "${svg#"$root"} is not an SVG picture"
+done < <(find "$root/usr/share/icons/hicolor" -name '*.svg')
+# Every Exec line, the entry's own and its actions', starts the packaged
+# program, behind any `env NAME=VALUE` it sets.
+while IFS= read -r exec_line; do
+    read -r -a words <<<"$exec_line"
+    while [ "${#words[@]}" -gt 0 ] && { [ "${words[0]}" = env ] || [[ ${words[0]} == *=* ]]; }; do
+        words=("${words[@]:1}")
+    done
+    [ "$(PATH="$root/usr/bin" command -v "${words[0]:-}")" = "$root/usr/bin/linfunc" ] ||
+        problem "Exec=$exec_line does not start /usr/bin/linfunc"
+done < <(sed -n 's/^Exec=//p' "$entry")
+
+echo "-- manual pages"
+for case in 'C.UTF-8 man1 linfunc - explore linear functions' \
+    'ru_RU.UTF-8 ru/man1 linfunc - исследование линейной функции'; do
+    read -r locale dir name_line <<<"$case"
+    page=$(LC_ALL=$locale MANPATH="$root/usr/share/man" man -w linfunc 2>/dev/null || true)
+    [ "$page" = "$root/usr/share/man/$dir/linfunc.1.gz" ] || { problem "man in $locale finds '$page'"; continue; }
+    LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.warnings" ||
+        problem "man cannot show $dir/linfunc.1"
+    [ ! -s "$work/page.warnings" ] || { problem "man warns about $dir/linfunc.1"; cat "$work/page.warnings" >&2; }
+    grep -q "^ *$name_line" "$work/page.txt" || problem "$dir/linfunc.1 lacks the line '$name_line'"
 done
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: installing the package with apt needs root"
-    exit 77
-fi
-if dpkg-query -W -f='${Status}' linfunc 2>/dev/null | grep -q ' installed$'; then
-    echo "SKIP: a linfunc package is already installed on this machine; left as it is"
-    exit 77
-fi
-
-echo "-- apt-get install $(basename "$deb")"
-installed_here=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    -o DPkg::Lock::Timeout=60 "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
-installed_entry=/usr/share/applications/linfunc.desktop
-[ -f "$installed_entry" ] || fail "$installed_entry not installed"
-exec_line=$(sed -n 's/^Exec=//p' "$installed_entry")
-[ "$(command -v "${exec_line%% *}")" = /usr/bin/linfunc ] || fail "Exec=$exec_line does not start /usr/bin/linfunc"
-
-echo "-- starting '$exec_line' from the desktop entry under Xvfb"
+echo "-- starting the unpacked program from its desktop entry under Xvfb"
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$entry")
 cat >"$work/session.sh" <<'SESSION'
 set -eu
 "$@" &
@@ -109,12 +173,14 @@ mkdir -m 700 "$work/runtime"
 # A desktop session always has a UTF-8 locale; without one Qt writes the
 # Cyrillic title into WM_NAME as raw bytes and xdotool cannot match it.
 # shellcheck disable=SC2086 # the Exec line is split into words as a launcher does
-env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
+env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+    PATH="$root/usr/bin:/usr/bin:/bin" XDG_DATA_DIRS="$root/usr/share:/usr/share" \
     LINFUNC_TITLE="$title" LINFUNC_PID_FILE="$work/pid" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$work/session.sh" $exec_line
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$work/session.sh" $exec_line ||
+    problem "the unpacked program did not start from its desktop entry"
 
-echo "-- apt-get remove linfunc"
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -o DPkg::Lock::Timeout=60 linfunc >/dev/null
-installed_here=0
-[ ! -e /usr/bin/linfunc ] || fail "/usr/bin/linfunc is still there after removal"
-echo "package installed, started and removed"
+if [ "$problems" -gt 0 ]; then
+    echo "$problems problem(s) with $(basename "$deb")" >&2
+    exit 1
+fi
+echo "package checked: files, fields, desktop entry, icons, manual pages, start-up"
