@@ -2,7 +2,8 @@
 
 namespace linfunc {
 
-// What must happen before the first window is built: fonts and the icon.
+// What must happen before the first window is built: fonts, the icon and
+// Qt's own texts in Russian.
 void prepareApplication();
 
 // Opens plot window n (1 to 5) modally and returns when it has closed.
