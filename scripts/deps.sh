@@ -11,15 +11,18 @@
 LINFUNC_DEPS_RUN=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     cmake g++ ninja-build
-    fonts-liberation2 fonts-dejavu-core
+    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 
 # Additional packages needed by the test stages (headless X server, X11 tools,
-# locale, benchmarks, clang for the fuzzers, packaging checks).
+# locale, benchmarks, clang for the fuzzers, packaging checks, a Wayland
+# compositor with XWayland, the accessibility bus and a client for it).
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils libbenchmark-dev
     clang-14 libclang-rt-14-dev dpkg-dev file
+    weston xwayland qt6-wayland
+    at-spi2-core dbus python3-gi
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:
