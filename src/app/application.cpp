@@ -37,6 +37,22 @@ void installQtTranslations()
 
 } // namespace
 
+void choosePlatform()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    // Only an X server lets the windows open at their designed places, so it
+    // wins whenever one is there, XWayland included; Qt would otherwise follow
+    // XDG_SESSION_TYPE=wayland and warn when its wayland plugin is missing.
+    // A Wayland session without X runs natively.
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (x11)
+        qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
+    else if (wayland)
+        qputenv("QT_QPA_PLATFORM", "wayland");
+}
+
 void prepareApplication()
 {
     registerFontSubstitutes();

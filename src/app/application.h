@@ -2,6 +2,10 @@
 
 namespace linfunc {
 
+// Picks the desktop's window system before the application object is built,
+// unless the user named one in QT_QPA_PLATFORM.
+void choosePlatform();
+
 // What must happen before the first window is built: fonts, the icon and
 // Qt's own texts in Russian.
 void prepareApplication();

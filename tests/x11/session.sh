@@ -55,6 +55,13 @@ cleanup() {
             echo "screen at the failure: $shot" >&2
         fi
     fi
+    if [ "$status" -ne 0 ] && [ -n "${LINFUNC_X11_SHOTS:-}" ] && [ -n "$weston_pid" ]; then
+        local shot
+        shot="$LINFUNC_X11_SHOTS/$(basename "$0" .sh).failure.png"
+        if shoot_wayland "$shot"; then
+            echo "screen at the failure: $shot" >&2
+        fi
+    fi
     if [ -n "$linfunc_pid" ] && kill -0 "$linfunc_pid" 2>/dev/null; then
         kill "$linfunc_pid" 2>/dev/null || true
         wait "$linfunc_pid" 2>/dev/null || true
@@ -105,6 +112,53 @@ start_x() {
         fail "Xvfb did not start"
     fi
     export DISPLAY=":$number"
+}
+
+# start_weston [--xwayland]: a Wayland compositor of its own, headless, that
+# draws into memory so that its screen can be shot. Exports WAYLAND_DISPLAY
+# and XDG_SESSION_TYPE as a Wayland desktop has them; with --xwayland also
+# DISPLAY, the compositor's X server, which it starts for the first client.
+start_weston() {
+    if ! command -v weston >/dev/null 2>&1; then
+        echo "SKIP: no weston on this machine" >&2
+        exit 77
+    fi
+    mkdir -p -m 700 "$work/runtime" "$work/home"
+    local socket="linfunc-wl-$$"
+    env "${private_home[@]}" weston --backend=headless-backend.so --use-pixman --width=1600 --height=1200 \
+        --idle-time=0 --debug --socket="$socket" "$@" >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    local deadline=$((SECONDS + step_ms / 1000))
+    until [ -S "$work/runtime/$socket" ]; do
+        kill -0 "$weston_pid" 2>/dev/null || fail "weston ended at start: $(tail -n 5 "$work/weston.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "weston opened no socket"
+        sleep 0.02
+    done
+    export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
+    if [ "${1:-}" = --xwayland ]; then
+        local number=
+        until number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$work/weston.log") &&
+            [ -n "$number" ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "weston's XWayland never listened: $(tail -n 5 "$work/weston.log")"
+            sleep 0.02
+        done
+        export DISPLAY=":$number"
+    else
+        unset DISPLAY
+    fi
+}
+
+# shoot_wayland FILE: the compositor's screen as a PNG.
+shoot_wayland() {
+    local shots="$work/shots"
+    mkdir -p "$shots"
+    rm -f "$shots"/*.png
+    (cd "$shots" && env "${private_home[@]}" weston-screenshooter >/dev/null 2>&1) || return 1
+    local shot
+    for shot in "$shots"/*.png; do
+        [ -f "$shot" ] && mv "$shot" "$1" && return 0
+    done
+    return 1
 }
 
 start_linfunc() {
