@@ -34,7 +34,7 @@ LINFUNC_DEPS_WINDOWS=(
     xvfb xauth xdotool x11-utils
 )
 
-# The CMake generator both scripts use (ninja-build provides it).
+# The generator of the presets in CMakePresets.json (ninja-build provides it).
 # shellcheck disable=SC2034  # used by the scripts that source this file
 LINFUNC_GENERATOR=Ninja
 
