@@ -12,15 +12,18 @@
 LINFUNC_DEPS_RUN=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     cmake g++ ninja-build scdoc
-    fonts-liberation2 fonts-dejavu-core
+    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 
 # Additional packages needed by the test stages (headless X server, X11 tools,
-# locale, benchmarks, clang for the fuzzers, packaging checks).
+# locale, benchmarks, clang for the fuzzers, packaging checks, a Wayland
+# compositor with XWayland, the accessibility bus and a client for it).
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils appstream libbenchmark-dev
     clang-14 libclang-rt-14-dev dpkg-dev file lintian
+    weston xwayland qt6-wayland
+    at-spi2-core dbus python3-gi
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:
@@ -32,7 +35,7 @@ LINFUNC_DEPS_WINDOWS=(
     xvfb xauth xdotool x11-utils
 )
 
-# The CMake generator both scripts use (ninja-build provides it).
+# The generator of the presets in CMakePresets.json (ninja-build provides it).
 # shellcheck disable=SC2034  # used by the scripts that source this file
 LINFUNC_GENERATOR=Ninja
 

@@ -2,7 +2,12 @@
 
 namespace linfunc {
 
-// What must happen before the first window is built: fonts and the icon.
+// Picks the desktop's window system before the application object is built,
+// unless the user named one in QT_QPA_PLATFORM.
+void choosePlatform();
+
+// What must happen before the first window is built: fonts, the icon and
+// Qt's own texts in Russian.
 void prepareApplication();
 
 // Opens plot window n (1 to 5) modally and returns when it has closed.

@@ -2,6 +2,8 @@
 
 #include "toolkit/fonts.h"
 
+#include <QScopeGuard>
+
 namespace linfunc {
 
 namespace {
@@ -80,8 +82,14 @@ frm1::frm1(std::function<void(int)> openForm)
 
 void frm1::open(int form)
 {
-    if (m_openForm)
-        m_openForm(form);
+    // The modal block stops the mouse and the keys only: a screen reader's
+    // press action or a call of click() still reaches a button, and would
+    // open a second plot window over the first.
+    if (!m_openForm || m_plotWindowOpen)
+        return;
+    m_plotWindowOpen = true;
+    const auto reopen = qScopeGuard([this] { m_plotWindowOpen = false; });
+    m_openForm(form);
 }
 
 } // namespace linfunc

@@ -34,6 +34,7 @@ private:
     void open(int form);
 
     std::function<void(int)> m_openForm;
+    bool m_plotWindowOpen = false;
 };
 
 } // namespace linfunc

@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    linfunc::choosePlatform();
     QApplication app(argc, argv);
     linfunc::prepareApplication();
     linfunc::frm1 menu(linfunc::openPlotWindow);

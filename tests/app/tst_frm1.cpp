@@ -4,8 +4,12 @@
 #include "plot/plotwindow.h"
 #include "testsupport.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -156,7 +160,10 @@ private slots:
     void buttonsOpenTheirWindowModally_data();
     void buttonsOpenTheirWindowModally();
     void reopenedForm3IsFresh();
+    void menuRunsNothingWhileAPlotWindowIsOpen_data();
+    void menuRunsNothingWhileAPlotWindowIsOpen();
     void closingTheMenuEndsTheProgram();
+    void qtTextsAreRussian();
 };
 
 void tst_Frm1::initTestCase()
@@ -424,6 +431,81 @@ void tst_Frm1::reopenedForm3IsFresh()
     QCOMPARE(menu.returned, (QList<int>{3, 3}));
 }
 
+void tst_Frm1::menuRunsNothingWhileAPlotWindowIsOpen_data()
+{
+    QTest::addColumn<bool>("pressAction");
+    QTest::addColumn<int>("target");
+    QTest::newRow("press action on another button") << true << 2;
+    QTest::newRow("press action on the open window's button") << true << 3;
+    QTest::newRow("click() on another button") << false << 2;
+    QTest::newRow("click() on the open window's button") << false << 3;
+}
+
+// Paths that bypass the modal block: a screen reader's press action and a
+// call of click(). With the real plot windows, so that a second one would
+// truly be shown (and is caught and closed at once).
+void tst_Frm1::menuRunsNothingWhileAPlotWindowIsOpen()
+{
+    QFETCH(bool, pressAction);
+    QFETCH(int, target);
+
+    QList<int> opened;
+    frm1 menu([&opened](int form) {
+        opened.append(form);
+        openPlotWindow(form);
+    });
+    QVERIFY(showActive(menu));
+    QPushButton *button = menuButton(menu, target);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // The press action shows the button down for a moment, then clicks.
+    const auto press = [&] {
+        if (pressAction) {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_VERIFY(!button->isDown());
+        } else {
+            button->click();
+        }
+        QCoreApplication::processEvents();
+    };
+    const auto plotWindows = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<PlotWindow *>(widget) && widget->isVisible();
+        return count;
+    };
+    ModalWatchdog watchdog;
+
+    int shown = 0;
+    bool checked = false;
+    CatchShow catcher(QStringLiteral("Form3"), [&](QWidget *window) {
+        const auto close = qScopeGuard([window] { window->close(); });
+        if (++shown > 1)
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        press();
+        press();
+        QCOMPARE(opened, QList<int>{3});
+        QCOMPARE(plotWindows(), 1);
+        QCOMPARE(QApplication::activeModalWidget(), window);
+        checked = true;
+    });
+    CatchShow otherCatcher(QStringLiteral("Form2"), [](QWidget *window) { window->close(); });
+
+    QTest::mouseClick(menu.Command3, Qt::LeftButton);
+    QVERIFY(checked);
+    QCOMPARE(shown, 1);
+    QCOMPARE(otherCatcher.caught(), 0);
+
+    // Once the plot window has closed, the same path opens a window again.
+    press();
+    QTRY_COMPARE(opened, (QList<int>{3, target}));
+    QCOMPARE(catcher.caught() + otherCatcher.caught(), 2);
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(plotWindows(), 0);
+}
+
 void tst_Frm1::closingTheMenuEndsTheProgram()
 {
     frm1 menu(openPlotWindow);
@@ -436,6 +518,40 @@ void tst_Frm1::closingTheMenuEndsTheProgram()
     watchdog.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!menu.isVisible());
+}
+
+// Qt's own texts are Russian like the rest, whatever the locale: the context
+// menu of a coefficient box, opened by a real right-click, with its shortcuts.
+void tst_Frm1::qtTextsAreRussian()
+{
+    PlotWindow window(functionKind(3));
+    QVERIFY(showActive(window));
+    window.Text1->setText(QStringLiteral("2.5"));
+    QTest::mousePress(window.windowHandle(), Qt::RightButton, {},
+                      window.Text1->geometry().center());
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    menu->close();
+    QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, window.Text1->geometry().center());
+    // "&" marks the mnemonic letter; after the tab stands the shortcut.
+    const QStringList expected{
+        QStringLiteral("&Отменить действие\tCtrl+Z"),
+        QStringLiteral("&Повторить действие\tCtrl+Y"),
+        QStringLiteral("-"),
+        QStringLiteral("&Вырезать\tCtrl+X"),
+        QStringLiteral("&Копировать\tCtrl+C"),
+        QStringLiteral("В&ставить\tCtrl+V"),
+        QStringLiteral("Удалить"),
+        QStringLiteral("-"),
+        QStringLiteral("Выделить всё\tCtrl+A"),
+    };
+    QCOMPARE(texts, expected);
+    // Key names too, as menus and tool tips write shortcuts.
+    QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Пробел"));
 }
 
 QTEST_MAIN(tst_Frm1)

@@ -23,11 +23,24 @@ step_ms=10000
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
     QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_USE_PHYSICAL_DPI \
     QT_QPA_PLATFORMTHEME XAUTHORITY
+# The program picks its window system itself from the session's displays;
+# a test names the ones it starts.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/linfunc-x11.XXXXXX")
+# ctest names a folder in the build tree; socket paths must stay short.
+tmp_base=${LINFUNC_X11_TMPDIR:-${TMPDIR:-/tmp}}
+if [ "${#tmp_base}" -gt 60 ]; then
+    tmp_base=${TMPDIR:-/tmp}
+fi
+work=$(mktemp -d "$tmp_base/linfunc-x11.XXXXXX")
 xvfb_pid=
+weston_pid=
 linfunc_pid=
 linfunc_started_ns=
+session_bus=
+session_bus_pid=
+atspi_launcher_pid=
+atspi_registry_pid=
 
 now_ns() { date +%s%N; }
 
@@ -42,6 +55,13 @@ cleanup() {
             echo "screen at the failure: $shot" >&2
         fi
     fi
+    if [ "$status" -ne 0 ] && [ -n "${LINFUNC_X11_SHOTS:-}" ] && [ -n "$weston_pid" ]; then
+        local shot
+        shot="$LINFUNC_X11_SHOTS/$(basename "$0" .sh).failure.png"
+        if shoot_wayland "$shot"; then
+            echo "screen at the failure: $shot" >&2
+        fi
+    fi
     if [ -n "$linfunc_pid" ] && kill -0 "$linfunc_pid" 2>/dev/null; then
         kill "$linfunc_pid" 2>/dev/null || true
         wait "$linfunc_pid" 2>/dev/null || true
@@ -50,10 +70,14 @@ cleanup() {
         echo "--- linfunc stderr" >&2
         cat "$work/linfunc.err" >&2
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_accessibility
+    local pid
+    for pid in "$xvfb_pid" "$weston_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
     rm -rf "$work"
     exit "$status"
 }
@@ -90,9 +114,56 @@ start_x() {
     export DISPLAY=":$number"
 }
 
+# start_weston [--xwayland]: a Wayland compositor of its own, headless, that
+# draws into memory so that its screen can be shot. Exports WAYLAND_DISPLAY
+# and XDG_SESSION_TYPE as a Wayland desktop has them; with --xwayland also
+# DISPLAY, the compositor's X server, which it starts for the first client.
+start_weston() {
+    if ! command -v weston >/dev/null 2>&1; then
+        echo "SKIP: no weston on this machine" >&2
+        exit 77
+    fi
+    mkdir -p -m 700 "$work/runtime" "$work/home"
+    local socket="linfunc-wl-$$"
+    env "${private_home[@]}" weston --backend=headless-backend.so --use-pixman --width=1600 --height=1200 \
+        --idle-time=0 --debug --socket="$socket" "$@" >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    local deadline=$((SECONDS + step_ms / 1000))
+    until [ -S "$work/runtime/$socket" ]; do
+        kill -0 "$weston_pid" 2>/dev/null || fail "weston ended at start: $(tail -n 5 "$work/weston.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "weston opened no socket"
+        sleep 0.02
+    done
+    export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
+    if [ "${1:-}" = --xwayland ]; then
+        local number=
+        until number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$work/weston.log") &&
+            [ -n "$number" ]; do
+            [ "$SECONDS" -lt "$deadline" ] || fail "weston's XWayland never listened: $(tail -n 5 "$work/weston.log")"
+            sleep 0.02
+        done
+        export DISPLAY=":$number"
+    else
+        unset DISPLAY
+    fi
+}
+
+# shoot_wayland FILE: the compositor's screen as a PNG.
+shoot_wayland() {
+    local shots="$work/shots"
+    mkdir -p "$shots"
+    rm -f "$shots"/*.png
+    (cd "$shots" && env "${private_home[@]}" weston-screenshooter >/dev/null 2>&1) || return 1
+    local shot
+    for shot in "$shots"/*.png; do
+        [ -f "$shot" ] && mv "$shot" "$1" && return 0
+    done
+    return 1
+}
+
 start_linfunc() {
     [ -x "$linfunc" ] || fail "no program at $linfunc"
-    mkdir -m 700 "$work/runtime"
+    mkdir -p -m 700 "$work/runtime"
     # A runtime folder keeps Qt from warning about a missing one. A session
     # bus address that leads nowhere keeps libdbus from trying to start a bus
     # through the X server, which leaks under the sanitizers and could leave
@@ -104,9 +175,74 @@ start_linfunc() {
     case "$linfunc" in
         *.exe) launcher=("$(dirname "${BASH_SOURCE[0]}")/../../cmake/wine-run") ;;
     esac
-    XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" \
+    local accessibility=()
+    if [ -n "$session_bus" ]; then
+        accessibility=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    fi
+    env "${private_home[@]}" "${accessibility[@]}" \
+        DBUS_SESSION_BUS_ADDRESS="${session_bus:-unix:path=$work/no-session-bus}" \
         "${launcher[@]}" "$linfunc" </dev/null >"$work/linfunc.out" 2>"$work/linfunc.err" &
     linfunc_pid=$!
+}
+
+# Whatever the program and the session's helpers read or write of a home
+# stays in the test's folder.
+private_home=(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+    XDG_DATA_HOME="$work/home/.local/share" XDG_STATE_HOME="$work/home/.local/state"
+    XDG_RUNTIME_DIR="$work/runtime")
+
+# A private session bus with the accessibility bus on it, as a desktop with
+# a screen reader has; the program started next joins it.
+start_accessibility() {
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    if ! command -v dbus-daemon >/dev/null 2>&1 || [ ! -x "$launcher" ] ||
+        ! /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null; then
+        echo "SKIP: no dbus-daemon, at-spi-bus-launcher or python3-gi on this machine" >&2
+        exit 77
+    fi
+    mkdir -p -m 700 "$work/runtime" "$work/home"
+    mkfifo "$work/busfd"
+    env "${private_home[@]}" dbus-daemon --config-file=/usr/share/dbus-1/session.conf --nofork \
+        --address="unix:path=$work/session-bus" --print-address=3 3>"$work/busfd" >"$work/bus.log" 2>&1 &
+    session_bus_pid=$!
+    read -r -t 10 session_bus <"$work/busfd" || true
+    [ -n "$session_bus" ] || fail "the session bus did not start: $(cat "$work/bus.log")"
+    env "${private_home[@]}" DBUS_SESSION_BUS_ADDRESS="$session_bus" "$launcher" --launch-immediately \
+        >"$work/atspi.log" 2>&1 &
+    atspi_launcher_pid=$!
+}
+
+# atspi COMMAND ...: the screen-reader client on the private session.
+atspi() {
+    env "${private_home[@]}" DBUS_SESSION_BUS_ADDRESS="$session_bus" /usr/bin/python3 "$atspi_client" "$@"
+}
+atspi_client="$(dirname "${BASH_SOURCE[0]}")/atspi.py"
+
+# The bus launcher ends the accessibility bus with itself, and the registry
+# it started leaves when its buses go; it gets two seconds for that.
+stop_accessibility() {
+    if [ -n "$session_bus" ] && [ -z "$atspi_registry_pid" ]; then
+        atspi_registry_pid=$(atspi registry-pid 2>/dev/null || true)
+    fi
+    local pid
+    for pid in "$atspi_launcher_pid" "$session_bus_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    atspi_launcher_pid=
+    session_bus_pid=
+    session_bus=
+    if [ -n "$atspi_registry_pid" ]; then
+        local tries=0
+        while kill -0 "$atspi_registry_pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
+            sleep 0.02
+            tries=$((tries + 1))
+        done
+        kill "$atspi_registry_pid" 2>/dev/null || true
+        atspi_registry_pid=
+    fi
 }
 
 # Waits for the program to end by itself and checks its exit status and
