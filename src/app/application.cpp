@@ -39,6 +39,7 @@ void installQtTranslations()
 
 void choosePlatform()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
     // Only an X server lets the windows open at their designed places, so it
@@ -51,6 +52,7 @@ void choosePlatform()
         qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
     else if (wayland)
         qputenv("QT_QPA_PLATFORM", "wayland");
+#endif
 }
 
 void prepareApplication()

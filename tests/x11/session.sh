@@ -299,8 +299,13 @@ expect_client_area() {
 }
 
 expect_icon() {
-    "$driver" has-icon "$1" >/dev/null || fail "window \"$2\" carries no proper icon"
-    pass "\"$2\" carries the icons of 16 to 128 pixels"
+    # wine hands the X server a Windows window's small and large icons only.
+    local sizes=(16 32 48 64 128)
+    case "$linfunc" in
+        *.exe) sizes=(16 32) ;;
+    esac
+    "$driver" has-icon "$1" "${sizes[@]}" >/dev/null || fail "window \"$2\" carries no proper icon"
+    pass "\"$2\" carries the icons of ${sizes[*]} pixels"
 }
 
 # close_window ID CAPTION: the close box of a window manager.

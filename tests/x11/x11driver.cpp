@@ -39,7 +39,8 @@ int recordError(Display *, XErrorEvent *)
 {
     std::fputs("usage: x11driver COMMAND ...\n"
                "  wait-window CAPTION TIMEOUT_MS    prints: id left top width height found_ns\n"
-               "  has-icon ID                       checks _NET_WM_ICON holds the icons of 16 to 128 pixels\n"
+               "  has-icon ID [SIZE...]             checks _NET_WM_ICON holds the icons of these sizes\n"
+               "                                    (16, 32, 48, 64 and 128 pixels if none are given)\n"
                "  click X Y                         button 1 at a screen point\n"
                "  type TEXT                         key presses for ASCII letters, digits, '-', '.', ','\n"
                "  close ID                          WM_DELETE_WINDOW request, as a window manager sends it\n"
@@ -188,7 +189,7 @@ int waitWindow(const std::string &wanted, long timeoutMs)
     return 0;
 }
 
-int hasIcon(Window w)
+int hasIcon(Window w, const std::vector<int> &sizes)
 {
     Atom actualType;
     int format;
@@ -219,7 +220,7 @@ int hasIcon(Window w)
     XFree(data);
 
     int faults = 0;
-    for (int size : {16, 32, 48, 64, 128}) {
+    for (int size : sizes) {
         const auto it = icons.find(size);
         if (it == icons.end()) {
             std::fprintf(stderr, "x11driver: no %dx%d icon\n", size, size);
@@ -509,8 +510,14 @@ int main(int argc, char *argv[])
         args(2);
         status = waitWindow(argv[2], number(argv[3]));
     } else if (command == "has-icon") {
-        args(1);
-        status = hasIcon(windowArg(argv[2]));
+        if (argc < 3)
+            usage();
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; ++i)
+            sizes.push_back(int(number(argv[i])));
+        if (sizes.empty())
+            sizes = {16, 32, 48, 64, 128};
+        status = hasIcon(windowArg(argv[2]), sizes);
     } else if (command == "click") {
         args(2);
         status = haveXTest() ? click(int(number(argv[2])), int(number(argv[3]))) : 2;
