@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSettings>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -21,6 +22,13 @@ namespace {
 
 QString cpuModel()
 {
+#ifdef Q_OS_WIN
+    const QSettings processor(QStringLiteral(R"(HKEY_LOCAL_MACHINE\HARDWARE\DESCRIPTION\System\CentralProcessor\0)"),
+                              QSettings::NativeFormat);
+    const QString name = processor.value(QStringLiteral("ProcessorNameString")).toString().trimmed();
+    if (!name.isEmpty())
+        return name;
+#endif
     // /proc files report no size, so read them whole rather than by atEnd().
     QFile info(QStringLiteral("/proc/cpuinfo"));
     if (info.open(QIODevice::ReadOnly))
