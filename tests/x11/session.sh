@@ -44,6 +44,18 @@ atspi_registry_pid=
 
 now_ns() { date +%s%N; }
 
+# stop_processes PID...: ends the helpers this session started; empty ones
+# are skipped.
+stop_processes() {
+    local pid
+    for pid in "$@"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+}
+
 cleanup() {
     local status=$?
     trap - EXIT
@@ -71,13 +83,7 @@ cleanup() {
         cat "$work/linfunc.err" >&2
     fi
     stop_accessibility
-    local pid
-    for pid in "$xvfb_pid" "$weston_pid"; do
-        if [ -n "$pid" ]; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    stop_processes "$xvfb_pid" "$weston_pid"
     rm -rf "$work"
     exit "$status"
 }
@@ -224,13 +230,7 @@ stop_accessibility() {
     if [ -n "$session_bus" ] && [ -z "$atspi_registry_pid" ]; then
         atspi_registry_pid=$(atspi registry-pid 2>/dev/null || true)
     fi
-    local pid
-    for pid in "$atspi_launcher_pid" "$session_bus_pid"; do
-        if [ -n "$pid" ]; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    stop_processes "$atspi_launcher_pid" "$session_bus_pid"
     atspi_launcher_pid=
     session_bus_pid=
     session_bus=
