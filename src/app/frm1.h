@@ -18,12 +18,12 @@ public:
 
     static QImage backgroundPicture();
 
-    Button *Command1;
-    Button *Command2;
-    Button *Command3;
-    Button *Command4;
-    Button *Command5;
-    Label *Label1;
+    Button *Command1 = nullptr;
+    Button *Command2 = nullptr;
+    Button *Command3 = nullptr;
+    Button *Command4 = nullptr;
+    Button *Command5 = nullptr;
+    Label *Label1 = nullptr;
 
 private:
     void Command1_Click() { open(1); }
