@@ -14,7 +14,7 @@
 
 using namespace linfunc;
 
-class TestValues : public QObject
+class tst_Values : public QObject
 {
     Q_OBJECT
 
@@ -35,12 +35,12 @@ private slots:
     void smoothIcon();
 };
 
-void TestValues::initTestCase()
+void tst_Values::initTestCase()
 {
     test::prepareFonts();
 }
 
-void TestValues::twips_data()
+void tst_Values::twips_data()
 {
     QTest::addColumn<int>("twips");
     QTest::addColumn<int>("pixels");
@@ -57,7 +57,7 @@ void TestValues::twips_data()
     QTest::newRow("negative") << -150 << -10;
 }
 
-void TestValues::twips()
+void tst_Values::twips()
 {
     QFETCH(int, twips);
     QFETCH(int, pixels);
@@ -70,7 +70,7 @@ void TestValues::twips()
     QCOMPARE(twipsRect(2880, 2700, twips, 15), QRect(192, 180, pixels, 1));
 }
 
-void TestValues::colourValues_data()
+void tst_Values::colourValues_data()
 {
     QTest::addColumn<quint32>("value");
     QTest::addColumn<QColor>("colour");
@@ -84,7 +84,7 @@ void TestValues::colourValues_data()
     QTest::newRow("three different bytes") << 0x00123456u << QColor(0x56, 0x34, 0x12);
 }
 
-void TestValues::colourValues()
+void tst_Values::colourValues()
 {
     QFETCH(quint32, value);
     QFETCH(QColor, colour);
@@ -94,7 +94,7 @@ void TestValues::colourValues()
     QCOMPARE(rgbValue(colour.red(), colour.green(), colour.blue()), value);
 }
 
-void TestValues::systemColoursFollowThePalette_data()
+void tst_Values::systemColoursFollowThePalette_data()
 {
     QTest::addColumn<quint32>("value");
     QTest::addColumn<int>("role");
@@ -104,7 +104,7 @@ void TestValues::systemColoursFollowThePalette_data()
     QTest::newRow("8, window text: default foreground") << 0x80000008u << int(QPalette::Text);
 }
 
-void TestValues::systemColoursFollowThePalette()
+void tst_Values::systemColoursFollowThePalette()
 {
     QFETCH(quint32, value);
     QFETCH(int, role);
@@ -126,7 +126,7 @@ void TestValues::systemColoursFollowThePalette()
     QCOMPARE(rgb, palette.color(QPalette::ColorRole(role)).rgb());
 }
 
-void TestValues::fontSubstitutesHaveCyrillic_data()
+void tst_Values::fontSubstitutesHaveCyrillic_data()
 {
     QTest::addColumn<QString>("family");
 
@@ -135,7 +135,7 @@ void TestValues::fontSubstitutesHaveCyrillic_data()
     QTest::newRow("Times NR Cyr MT") << QStringLiteral("Times NR Cyr MT");
 }
 
-void TestValues::fontSubstitutesHaveCyrillic()
+void tst_Values::fontSubstitutesHaveCyrillic()
 {
     QFETCH(QString, family);
 
@@ -155,7 +155,7 @@ void TestValues::fontSubstitutesHaveCyrillic()
         QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
 }
 
-void TestValues::icon_data()
+void tst_Values::icon_data()
 {
     QTest::addColumn<int>("size");
 
@@ -163,7 +163,7 @@ void TestValues::icon_data()
     QTest::newRow("32 x 32") << 32;
 }
 
-void TestValues::icon()
+void tst_Values::icon()
 {
     QFETCH(int, size);
 
@@ -217,7 +217,7 @@ void TestValues::icon()
     QCOMPARE(programIconSet.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), image);
 }
 
-void TestValues::smoothIcon_data()
+void tst_Values::smoothIcon_data()
 {
     QTest::addColumn<int>("size");
 
@@ -226,7 +226,7 @@ void TestValues::smoothIcon_data()
     QTest::newRow("128 x 128") << 128;
 }
 
-void TestValues::smoothIcon()
+void tst_Values::smoothIcon()
 {
     QFETCH(int, size);
 
@@ -303,5 +303,5 @@ void TestValues::smoothIcon()
     QCOMPARE(programIconSet.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), image);
 }
 
-QTEST_MAIN(TestValues)
+QTEST_MAIN(tst_Values)
 #include "tst_values.moc"
