@@ -205,6 +205,33 @@ double halfway(int n)
     return r;
 }
 
+// The pixels that dots of width 3 cover, each centred where a sample of the
+// curve lands: with the point rounded to single precision first, or not.
+std::vector<bool> dotsOf(const Shape &shape, bool singlePrecision)
+{
+    std::vector<bool> covered(size_t(kPlotWidth) * size_t(kPlotHeight));
+    for (double x = -10; x <= 10; x += 0.001) {
+        const double y = shape.at(x);
+        const QPointF p = singlePrecision ? toPlot(float(x), float(y)) : toPlot(x, y);
+        const int cx = int(std::floor(p.x() + 0.5));
+        const int cy = int(std::floor(p.y() + 0.5));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (insidePlot(cx + dx, cy + dy))
+                    covered[size_t(cy + dy) * size_t(kPlotWidth) + size_t(cx + dx)] = true;
+    }
+    return covered;
+}
+
+QList<QPoint> differences(const std::vector<bool> &a, const std::vector<bool> &b)
+{
+    QList<QPoint> found;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            found.append(QPoint(int(i % size_t(kPlotWidth)), int(i / size_t(kPlotWidth))));
+    return found;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
@@ -234,6 +261,8 @@ private slots:
     void curveSamplesFromMinusTenByThousandths();
     void hugeInputs_data();
     void hugeInputs();
+    void dotsStandAtSinglePrecisionPoints_data();
+    void dotsStandAtSinglePrecisionPoints();
 };
 
 void tst_Build::initTestCase()
@@ -778,6 +807,54 @@ void tst_Build::hugeInputs()
     QCOMPARE(f.window.printedLines(), (QStringList{legend, then.legend}));
     const QString fault = curveFault(f.picture(), curve, then.shape);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void tst_Build::dotsStandAtSinglePrecisionPoints_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QStringList>("kbc");
+    QTest::addColumn<Shape>("shape");
+    // Where a dot shows only because its point was rounded to single
+    // precision before it was mapped.
+    QTest::addColumn<QList<QPoint>>("singleOnly");
+
+    QTest::newRow("Form1 y = x") << 1 << QStringList{"1"} << line(1, 0)
+                                 << QList<QPoint>{{509, 71}, {364, 210}, {219, 349}, {74, 488}};
+    QTest::newRow("Form3 y = 2x - 3") << 3 << QStringList{"2", "-3"} << line(2, -3) << QList<QPoint>{};
+    QTest::newRow("Form4 y = |-2x| + 1") << 4 << QStringList{"-2", "1"} << vee(-2, 0, 1) << QList<QPoint>{};
+    QTest::newRow("Form5 y = |0.3x + 1.7| - 4.1")
+            << 5 << QStringList{"0.3", "-4.1", "1.7"} << vee(0.3, 1.7, -4.1) << QList<QPoint>{};
+}
+
+// Build rounds every point of the curve to single precision before it maps
+// it; the dots are exactly those of such points.
+void tst_Build::dotsStandAtSinglePrecisionPoints()
+{
+    QFETCH(int, form);
+    QFETCH(QStringList, kbc);
+    QFETCH(Shape, shape);
+    QFETCH(QList<QPoint>, singleOnly);
+
+    const std::vector<bool> expected = dotsOf(shape, true);
+    QCOMPARE(differences(expected, dotsOf(shape, false)), singleOnly);
+
+    PlotFixture f(form);
+    QVERIFY(f.show());
+    const QRgb curve = f.build(kbc);
+    std::vector<bool> drawn(expected.size());
+    for (int y = 0; y < kPlotHeight; ++y)
+        for (int x = 0; x < kPlotWidth; ++x)
+            drawn[size_t(y) * size_t(kPlotWidth) + size_t(x)] = pixelAt(f.picture(), x, y) == curve;
+    const QList<QPoint> wrong = differences(drawn, expected);
+    if (!wrong.isEmpty()) {
+        const QPoint first = wrong.first();
+        const bool missing = expected[size_t(first.y()) * size_t(kPlotWidth) + size_t(first.x())];
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ from single-precision dots, the first at (%2, %3): %4")
+                                 .arg(wrong.size())
+                                 .arg(first.x())
+                                 .arg(first.y())
+                                 .arg(missing ? "no dot where one belongs" : "a dot where none belongs")));
+    }
 }
 
 QTEST_MAIN(tst_Build)

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QSet>
 #include <QTest>
@@ -129,25 +130,68 @@ void tst_Values::systemColoursFollowThePalette()
 void tst_Values::fontSubstitutesHaveCyrillic_data()
 {
     QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("faces");
+    QTest::addColumn<bool>("serif");
 
-    QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif");
-    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman");
-    QTest::newRow("Times NR Cyr MT") << QStringLiteral("Times NR Cyr MT");
+    const QStringList sans{"Liberation Sans", "DejaVu Sans"};
+    const QStringList serif{"Liberation Serif", "DejaVu Serif"};
+#ifdef Q_OS_WIN
+    // Windows' own faces first; the Linux ones for wine without them.
+    const QStringList windowsSans = QStringList{"Microsoft Sans Serif", "Tahoma", "Arial"} + sans;
+    const QStringList windowsSerif = QStringList{"Times New Roman"} + serif;
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << windowsSans << false;
+    QTest::newRow("Times New Roman") << "Times New Roman" << windowsSerif << true;
+    QTest::newRow("Times NR Cyr MT") << "Times NR Cyr MT" << windowsSerif << true;
+#else
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << sans << false;
+    QTest::newRow("Times New Roman") << "Times New Roman" << serif << true;
+    QTest::newRow("Times NR Cyr MT") << "Times NR Cyr MT" << serif << true;
+#endif
 }
+
+namespace {
+
+// How much wider the foot of a capital I is than its stem: well above 1 with
+// serifs, about 1 without. Judged from the drawn glyph, whatever the face is
+// called.
+double footOverStem(const QFont &face)
+{
+    QFont font(face);
+    font.setPixelSize(120);
+    font.setItalic(false);
+    const QFontMetrics metrics(font);
+    QImage glyph(2 * metrics.horizontalAdvance(u'I') + 20, metrics.height(), QImage::Format_RGB32);
+    glyph.fill(Qt::white);
+    {
+        QPainter painter(&glyph);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(10, metrics.ascent(), QStringLiteral("I"));
+    }
+    const QRect ink = test::inkOtherThan(glyph, qRgb(255, 255, 255)).box;
+    const auto width = [&](int row) {
+        return test::findInk(glyph, QRect(0, row, glyph.width(), 1), [](QRgb p) { return qGray(p) < 128; }).count;
+    };
+    const int stem = width(ink.center().y());
+    return stem > 0 ? double(width(ink.bottom() - 1)) / stem : 0;
+}
+
+} // namespace
 
 void tst_Values::fontSubstitutesHaveCyrillic()
 {
     QFETCH(QString, family);
+    QFETCH(QStringList, faces);
+    QFETCH(bool, serif);
 
-    const QStringList substitutes = QFont::substitutes(family);
-    QVERIFY2(!substitutes.isEmpty(), qPrintable(family));
     const QFont font = designFont(family, 18, false, true);
     const QString used = QFontInfo(font).family();
-    // Where the family itself is installed (Times New Roman on Windows) it
-    // is used as it is.
-    QVERIFY2(used.compare(family, Qt::CaseInsensitive) == 0 || substitutes.contains(used, Qt::CaseInsensitive),
-             qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
+    QVERIFY2(faces.contains(used, Qt::CaseInsensitive), qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
     QVERIFY2(QFontDatabase::writingSystems(used).contains(QFontDatabase::Cyrillic), qPrintable(used));
+
+    const double foot = footOverStem(font);
+    QVERIFY2(serif ? foot > 1.8 : foot < 1.3,
+             qPrintable(QStringLiteral("%1 became %2, foot %3 x its stem").arg(family, used).arg(foot)));
 
     const QFontMetrics metrics(font);
     QVERIFY(metrics.inFont(QChar(0x0416))); // Ж
