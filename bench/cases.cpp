@@ -1,4 +1,5 @@
 #include "floor.h"
+#include "fakerandom.h"
 #include "support.h"
 
 #include "app/application.h"
@@ -18,8 +19,6 @@ namespace linfunc::bench {
 
 namespace {
 
-float fixedClock() { return 43200.5f; }
-
 // The legend of a Form3 runs off the bottom after about thirty lines; from
 // then on Print would draw nothing and Build would look cheaper than it is.
 constexpr int kLegendLinesKept = 16;
@@ -27,8 +26,8 @@ constexpr int kLegendLinesKept = 16;
 // Form3 with k = 2 and b = -3 typed in, shown and painted once.
 struct ShownForm3 {
     PlotWindow window;
-    PaintWatch picturePaints{window.Picture1};
-    PaintWatch windowPaints{&window};
+    PaintCount picturePaints{window.Picture1};
+    PaintCount windowPaints{&window};
 
     explicit ShownForm3(PlotWindow::BuildCommand build = {}) : window(functionKind(3), std::move(build))
     {
@@ -52,7 +51,7 @@ struct ShownForm3 {
 ColorValue fixedColour()
 {
     SeededRandom random;
-    random.seed(fixedClock());
+    random.seed(test::noon());
     const double r1 = random.next();
     const double r2 = random.next();
     const double r3 = random.next();
@@ -65,7 +64,7 @@ void Build(benchmark::State &state)
     SeededRandom random;
     int builds = 0;
     for (auto _ : state) {
-        linfunc::Build(form.window, fixedClock, random);
+        linfunc::Build(form.window, test::noon, random);
         state.PauseTiming();
         if (++builds % kLegendLinesKept == 0)
             form.window.Cls();
@@ -96,7 +95,7 @@ void Floor(benchmark::State &state)
 // repaint of whatever changed, up to the window's backing store.
 void BuildClick(benchmark::State &state)
 {
-    ShownForm3 form(makeBuildCommand(fixedClock));
+    ShownForm3 form(makeBuildCommand(test::noon));
     int builds = 0;
     qint64 picturePaints = 0, windowPaints = 0, windowPixels = 0;
     form.picturePaints.reset();
@@ -135,7 +134,7 @@ void Clear(benchmark::State &state)
         state.PauseTiming();
         form.window.Text1->Text(QStringLiteral("2"));
         form.window.Text2->Text(QStringLiteral("-3"));
-        linfunc::Build(form.window, fixedClock, random);
+        linfunc::Build(form.window, test::noon, random);
         settle();
         state.ResumeTiming();
         form.window.Command6_Click();

@@ -2,12 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QObject>
-#include <QPaintEvent>
-#include <QPointer>
-#include <QRegion>
 #include <QWidget>
+#include "paintcount.h"
 #include "processstats.h"
 
 #include <chrono>
@@ -24,47 +20,11 @@ inline double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// Counts the paint events of one widget and the pixels they covered.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
-    PaintWatch(const PaintWatch &) = delete;
-    PaintWatch &operator=(const PaintWatch &) = delete;
-    ~PaintWatch() override
-    {
-        if (m_widget)
-            m_widget->removeEventFilter(this);
-    }
-
-    int paints() const { return m_paints; }
-    qint64 pixels() const { return m_pixels; }
-    void reset()
-    {
-        m_paints = 0;
-        m_pixels = 0;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Paint) {
-            ++m_paints;
-            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
-                m_pixels += qint64(r.width()) * r.height();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_widget;
-    int m_paints = 0;
-    qint64 m_pixels = 0;
-};
+using test::PaintCount;
 
 // Runs the event loop without sleeping until the widget has been painted
 // `count` times in all, or five seconds have passed.
-inline bool spinUntilPainted(const PaintWatch &watch, int count = 1)
+inline bool spinUntilPainted(const PaintCount &watch, int count = 1)
 {
     QElapsedTimer timer;
     timer.start();
@@ -79,7 +39,7 @@ inline bool spinUntilPainted(const PaintWatch &watch, int count = 1)
 // Shows a window and runs the event loop until its first paint.
 inline bool showUntilPainted(QWidget &window)
 {
-    PaintWatch paints(&window);
+    PaintCount paints(&window);
     window.show();
     return spinUntilPainted(paints);
 }

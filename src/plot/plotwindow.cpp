@@ -1,5 +1,6 @@
 #include "plot/plotwindow.h"
 
+#include "plot/plotareasize.h"
 #include "plot/plotareatools.h"
 #include "toolkit/fonts.h"
 
@@ -22,7 +23,7 @@ struct WindowPlace {
 
 // Form1 to Form4 share one layout, Form5 has a wider legend strip and a third box.
 const PlotLayout kFourLayout{
-    {1320, 120, 8775, 8415},
+    {1320, 120, kPlotAreaWidthTwips, kPlotAreaHeightTwips},
     {10200, 2640, 1575, 975},
     {10440, 6600, 1215, 735},
     {10440, 7680, 1215, 495},
@@ -33,7 +34,7 @@ const PlotLayout kFourLayout{
 };
 
 const PlotLayout kFiveLayout{
-    {2400, 120, 8775, 8415},
+    {2400, 120, kPlotAreaWidthTwips, kPlotAreaHeightTwips},
     {11280, 2400, 1575, 975},
     {11640, 6240, 1215, 735},
     {11640, 7440, 1215, 495},

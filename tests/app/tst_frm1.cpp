@@ -23,7 +23,7 @@
 
 using namespace linfunc;
 using linfunc::test::CatchShow;
-using linfunc::test::inkBounds;
+using linfunc::test::inkOtherThan;
 using linfunc::test::pixelAt;
 using linfunc::test::px;
 using linfunc::test::pxRect;
@@ -287,15 +287,11 @@ void tst_Frm1::label1IsCutOffAtTheRightEdge()
 
     const QImage shot = menu.grab().toImage();
     const QRect inside = label->geometry().intersected(menu.rect());
-    const QRect ink = inkBounds(shot, inside, kBackground);
+    const QRect ink = inkOtherThan(shot, kBackground, inside).box;
     QVERIFY(!ink.isEmpty());
     // White letters, and around them the window's own colour shows through.
-    bool white = false;
-    for (int y = ink.top(); y <= ink.bottom() && !white; ++y)
-        for (int x = ink.left(); x <= ink.right() && !white; ++x)
-            white = pixelAt(shot, x, y) == qRgb(255, 255, 255);
-    QVERIFY(white);
-    QCOMPARE(inkBounds(shot, QRect(inside.left(), inside.bottom() - 1, inside.width(), 1), kBackground), QRect());
+    QVERIFY(linfunc::test::inkOf(shot, qRgb(255, 255, 255), ink).count > 0);
+    QCOMPARE(inkOtherThan(shot, kBackground, QRect(inside.left(), inside.bottom() - 1, inside.width(), 1)).box, QRect());
 }
 
 void tst_Frm1::tabOrder()
@@ -420,7 +416,7 @@ void tst_Frm1::reopenedForm3IsFresh()
             QCOMPARE(window->image(), fresh.image());
             // No legend in the strip left of the plot, where it would show.
             const QImage shot = window->grab().toImage();
-            QCOMPARE(inkBounds(shot, QRect(0, 0, window->Picture1->x(), 60), kBackground), QRect());
+            QCOMPARE(inkOtherThan(shot, kBackground, QRect(0, 0, window->Picture1->x(), 60)).box, QRect());
             checked = true;
         });
         QTest::mouseClick(menu.window.Command3, Qt::LeftButton);

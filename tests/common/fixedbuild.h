@@ -1,33 +1,19 @@
 #pragma once
 
+#include "fakerandom.h"
 #include "graph/build.h"
-#include "graph/random.h"
 
 #include <QColor>
 #include <memory>
 
 namespace linfunc::test {
 
-// The same three draws after every seed: curve colour (51, 102, 153).
-class FixedRandom final : public RandomSource
-{
-public:
-    void seed(float) override { m_next = 0; }
-    double next() override { return kDraws[m_next++ % 3]; }
-
-private:
-    static constexpr double kDraws[3] = {0.2, 0.4, 0.6};
-    int m_next = 0;
-};
-
-inline float noon() { return 43200.0f; }
-
 inline const QRgb kFixedCurve = qRgb(51, 102, 153);
 
-// Build as the program wires it, with a known colour.
+// Build as the program wires it, with the curve colour above at every Build.
 inline PlotWindow::BuildCommand fixedBuild()
 {
-    return makeBuildCommand(noon, std::make_shared<FixedRandom>());
+    return makeBuildCommand(noon, std::make_shared<FakeRandom>(std::vector<FakeRandom::Draws>{{0.2, 0.4, 0.6}}));
 }
 
 } // namespace linfunc::test

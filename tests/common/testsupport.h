@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ink.h"
 #include "toolkit/fonts.h"
 
 #include <QApplication>
@@ -77,17 +78,6 @@ inline bool showActive(QWidget &window)
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
-}
-
-// Bounding box of the ink (pixels other than the background) within a rectangle.
-inline QRect inkBounds(const QImage &image, const QRect &area, QRgb background)
-{
-    QRect bounds;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pixelAt(image, x, y) != background)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
 }
 
 } // namespace linfunc::test

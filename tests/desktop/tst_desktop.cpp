@@ -4,6 +4,7 @@
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
 #include "fixedbuild.h"
+#include "plotarea.h"
 #include "testsupport.h"
 #include "toolkit/icon.h"
 
@@ -58,25 +59,6 @@ bool clipboardHasImage()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasImage();
-}
-
-int countPixels(const QImage &image, const QRect &deviceArea, QRgb rgb)
-{
-    int n = 0;
-    for (int y = deviceArea.top(); y <= deviceArea.bottom(); ++y)
-        for (int x = deviceArea.left(); x <= deviceArea.right(); ++x)
-            n += (image.pixel(x, y) | 0xFF000000u) == rgb;
-    return n;
-}
-
-QRect opaqueBounds(const QImage &image)
-{
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) == 255)
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
 }
 
 } // namespace
@@ -287,7 +269,7 @@ void tst_Desktop::copyPutsLegendAndPlotOnClipboard()
     QCOMPARE(copied.pixel((dot * dpr).toPoint()) | 0xFF000000u, kCurve);
     // The legend line is printed in the curve colour too.
     const QRect strip(0, 0, int(picture->x() * dpr), int(copied.height()));
-    QVERIFY(countPixels(copied, strip, kCurve) > 10);
+    QVERIFY(test::inkOf(test::devicePixels(copied), kCurve, strip).count > 10);
 }
 
 void tst_Desktop::ctrlCElsewhereKeepsItsMeaning()
@@ -319,25 +301,35 @@ void tst_Desktop::ctrlCElsewhereKeepsItsMeaning()
 void tst_Desktop::tooltipShowsCoordinates_data()
 {
     QTest::addColumn<QList<double>>("scale");
+    QTest::addColumn<bool>("cleared");
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("text");
 
-    // Build's Scale(-10, 10, 10, -10) on 581 x 557 pixels: 29 pixels to a
-    // unit across, 27.8 down.
+    // Build's Scale(-10, 10, 10, -10) on the plot area: 29 pixels to a unit
+    // across, 27.8 down.
+    using test::plotColumn;
+    using test::plotRow;
     const QList<double> build;
-    QTest::newRow("x 1, y -0.5") << build << QPoint(319, 292) << "x = 1.00; y = -0.50";
-    QTest::newRow("origin") << build << QPoint(290, 278) << "x = 0.00; y = 0.00";
-    QTest::newRow("between grid lines") << build << QPoint(326, 264) << "x = 1.24; y = 0.50";
-    QTest::newRow("top-left corner") << build << QPoint(0, 0) << "x = -10.00; y = 10.00";
-    QTest::newRow("bottom-right corner") << build << QPoint(580, 556) << "x = 10.00; y = -10.00";
+    const QPoint oneAndMinusHalf(plotColumn(1), plotRow(-0.5));
+    QTest::newRow("x 1, y -0.5") << build << false << oneAndMinusHalf << "x = 1.00; y = -0.50";
+    QTest::newRow("origin") << build << false << QPoint(plotColumn(0), plotRow(0)) << "x = 0.00; y = 0.00";
+    QTest::newRow("between grid lines") << build << false << QPoint(326, 264) << "x = 1.24; y = 0.50";
+    QTest::newRow("top-left corner") << build << false << QPoint(0, 0) << "x = -10.00; y = 10.00";
+    QTest::newRow("bottom-right corner") << build << false
+                                         << QPoint(test::kPlotArea.width() - 1, test::kPlotArea.height() - 1)
+                                         << "x = 10.00; y = -10.00";
     // Column 290 of (-1.0003 .. 1) is x = -0.00015.
     QTest::newRow("a hair below zero reads 0.00")
-        << QList<double>{-1.0003, 1, 1, -1} << QPoint(290, 0) << "x = 0.00; y = 1.00";
+        << QList<double>{-1.0003, 1, 1, -1} << false << QPoint(290, 0) << "x = 0.00; y = 1.00";
+    // Clear wipes the graphs but keeps the scale of the last Build.
+    QTest::newRow("after Clear") << build << true << oneAndMinusHalf << "x = 1.00; y = -0.50";
+    QTest::newRow("after Clear, a corner") << build << true << QPoint(0, 0) << "x = -10.00; y = 10.00";
 }
 
 void tst_Desktop::tooltipShowsCoordinates()
 {
     QFETCH(QList<double>, scale);
+    QFETCH(bool, cleared);
     QFETCH(QPoint, pixel);
     QFETCH(QString, text);
 
@@ -345,6 +337,8 @@ void tst_Desktop::tooltipShowsCoordinates()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.cmd1->click();
+    if (cleared)
+        window.Command6->click();
 
     PictureBox *picture = window.Picture1;
     if (!scale.isEmpty())
@@ -462,7 +456,7 @@ void tst_Desktop::scalableIconIsTheSmoothDrawing()
         filled.insert(fill);
         // The white window with its outline is all that is opaque.
         if (fill == qRgb(255, 255, 255)) {
-            const QRect opaque = opaqueBounds(drawing);
+            const QRect opaque = test::findInk(drawing, drawing.rect(), [](QRgb p) { return qAlpha(p) == 255; }).box;
             for (double edge : {opaque.left() - bounds.left(), opaque.top() - bounds.top(),
                                 bounds.right() - opaque.right() - 1, bounds.bottom() - opaque.bottom() - 1})
                 QVERIFY2(std::abs(edge) < 2.5, qPrintable(QString::number(edge)));

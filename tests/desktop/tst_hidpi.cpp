@@ -4,6 +4,7 @@
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
 #include "fixedbuild.h"
+#include "plotarea.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -25,8 +26,8 @@ const QRgb kGreenPixel = qRgb(0, 255, 0);
 QRgb devicePixel(const QImage &image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 
 // Logical rows and columns of the unit grid after Scale(-10, 10, 10, -10).
-int gridColumn(int x) { return 29 * (x + 10); }
-int gridRow(int y) { return qRound((10 - y) * 556 / 20.0); }
+int gridColumn(int x) { return test::plotColumn(x); }
+int gridRow(int y) { return test::plotRow(y); }
 
 // A 2 x 2 block that is not one colour cannot come from blowing up a
 // picture drawn at one device pixel per logical pixel.
@@ -146,10 +147,7 @@ void tst_HiDpi::textIsDrawnAtDeviceResolution()
     // The legend line ' k= 2 b=-3' on the client area, left of the plot area.
     const QImage legend = window.image();
     const QRect strip(0, 0, 2 * window.Picture1->x(), 2 * QFontMetrics(window.surfaceFont()).height());
-    int ink = 0;
-    for (int y = strip.top(); y <= strip.bottom(); ++y)
-        for (int x = strip.left(); x <= strip.right(); ++x)
-            ink += devicePixel(legend, x, y) == kCurve;
+    const int ink = test::inkOf(test::devicePixels(legend), kCurve, strip).count;
     QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
     QVERIFY(mixedBlocks(legend, strip) > 10);
 

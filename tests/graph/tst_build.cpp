@@ -2,6 +2,8 @@
 #include "graph/random.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
+#include "fakerandom.h"
+#include "plotarea.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -19,23 +21,12 @@
 #include <vector>
 
 using namespace linfunc;
-using linfunc::test::pixelAt;
+using namespace linfunc::test;
 
 namespace {
 
-// Picture1's drawing area is 581 x 557 pixels. After Scale (-10, 10)-(10, -10)
-// the corners fall on its outermost pixels: 29 pixels to a unit across and
-// 27.8 down.
-constexpr int kPlotWidth = 581;
-constexpr int kPlotHeight = 557;
-
-QPointF toPlot(double x, double y)
-{
-    return QPointF((x + 10) * (kPlotWidth - 1) / 20.0, (10 - y) * (kPlotHeight - 1) / 20.0);
-}
-int plotColumn(double x) { return int(std::floor(toPlot(x, 0).x() + 0.5)); }
-int plotRow(double y) { return int(std::floor(toPlot(0, y).y() + 0.5)); }
-bool insidePlot(int x, int y) { return x >= 0 && x < kPlotWidth && y >= 0 && y < kPlotHeight; }
+const int kPlotWidth = test::kPlotArea.width();
+const int kPlotHeight = test::kPlotArea.height();
 
 const QRgb kGridPx = qRgb(0, 0, 0);
 const QRgb kAxisPx = qRgb(0, 255, 0);
@@ -53,11 +44,6 @@ bool onGridRow(int y)
         if (plotRow(j) == y)
             return true;
     return false;
-}
-
-QString label(int i)
-{
-    return QString(i < 0 ? u'-' : u' ') + QString::number(std::abs(i)) + u' ';
 }
 
 // A dot of three pixels around its rounded centre reaches 1.5 pixels past the
@@ -130,26 +116,6 @@ QString curveFault(const QImage &picture, QRgb colour, const Shape &shape, bool 
     return {};
 }
 
-QList<QPoint> pixelsOf(const QImage &image, QRgb colour, const QRect &area)
-{
-    QList<QPoint> found;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pixelAt(image, x, y) == colour)
-                found.append(QPoint(x, y));
-    return found;
-}
-
-QRect boundsOf(const QList<QPoint> &points)
-{
-    QRect bounds;
-    for (const QPoint &p : points)
-        bounds |= QRect(p, QSize(1, 1));
-    return bounds;
-}
-
-QRect wholeImage(const DrawingSurface &surface) { return QRect(QPoint(0, 0), surface.surfaceSize()); }
-
 // Antialiased text mixes its colour into what lies beneath: each channel of
 // an ink pixel lies between the two.
 bool isBlend(QRgb p, QRgb under, QRgb ink)
@@ -167,55 +133,11 @@ bool isDarkInk(QRgb p, QRgb under, QRgb ink)
            && nearer(qGreen(p), qGreen(under), qGreen(ink)) && nearer(qBlue(p), qBlue(under), qBlue(ink));
 }
 
-struct Ink {
-    QRect box;
-    int count = 0;
-};
-
-Ink inkOf(const QImage &image, QRgb background, const QRect &area)
-{
-    Ink ink;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pixelAt(image, x, y) != background) {
-                ink.box |= QRect(x, y, 1, 1);
-                ++ink.count;
-            }
-    return ink;
-}
-
 // The clock the Build command reads; each test sets the time it wants.
 float g_now = 45296.75f; // 12:34:56.75
 float testClock() { return g_now; }
 
-// Hands out scripted numbers and records how it was used.
-class ScriptedRandom : public RandomSource
-{
-public:
-    void seed(float seconds) override
-    {
-        seeds.append(seconds);
-        calls.append(QStringLiteral("seed"));
-    }
-    double next() override
-    {
-        calls.append(QStringLiteral("next"));
-        if (values.empty()) {
-            ranDry = true;
-            return 0;
-        }
-        const double v = values.front();
-        values.pop_front();
-        return v;
-    }
-
-    std::deque<double> values;
-    QList<float> seeds;
-    QStringList calls;
-    bool ranDry = false;
-};
-
-using Draws = std::array<double, 3>;
+using Draws = FakeRandom::Draws;
 const Draws kPurple{0.8, 0.2, 0.6}; // 204, 51, 153
 
 // A plot window wired as the program wires it, but with a scripted generator.
@@ -235,7 +157,7 @@ struct PlotFixture {
         for (int i = 0; i < 3; ++i)
             if (TextBox *box = window.box(Coefficient(i)))
                 box->Text(kbc.value(i));
-        random->values.insert(random->values.end(), draws.begin(), draws.end());
+        random->queue(draws);
         QTest::mouseClick(window.cmd1, Qt::LeftButton);
         return toRgb(window.ForeColor());
     }
@@ -247,7 +169,7 @@ struct PlotFixture {
     QRgb pictureFore() const { return toRgb(window.Picture1->ForeColor()); }
     int legendLineHeight() const { return QFontMetrics(window.surfaceFont(), &window.image()).height(); }
 
-    std::shared_ptr<ScriptedRandom> random = std::make_shared<ScriptedRandom>();
+    std::shared_ptr<FakeRandom> random = std::make_shared<FakeRandom>();
     PlotWindow window;
 };
 
@@ -258,10 +180,10 @@ QList<QRect> labelCells(const PictureBox &picture)
     const QFontMetrics metrics(picture.surfaceFont(), &picture.image());
     QList<QRect> cells;
     for (int i = -10; i <= 9; ++i)
-        cells.append(QRect(plotColumn(i), kAxisRow, metrics.horizontalAdvance(label(i)), metrics.height()));
+        cells.append(QRect(plotColumn(i), kAxisRow, metrics.horizontalAdvance(axisLabel(i)), metrics.height()));
     for (int j = -9; j <= 10; ++j)
         if (j != 0)
-            cells.append(QRect(kAxisColumn, plotRow(j), metrics.horizontalAdvance(label(j)), metrics.height()));
+            cells.append(QRect(kAxisColumn, plotRow(j), metrics.horizontalAdvance(axisLabel(j)), metrics.height()));
     return cells;
 }
 
@@ -281,6 +203,33 @@ double halfway(int n)
     for (int step = 0; step < 8 && 255 * r != target; ++step)
         r = std::nextafter(r, 255 * r < target ? 1.0 : 0.0);
     return r;
+}
+
+// The pixels that dots of width 3 cover, each centred where a sample of the
+// curve lands: with the point rounded to single precision first, or not.
+std::vector<bool> dotsOf(const Shape &shape, bool singlePrecision)
+{
+    std::vector<bool> covered(size_t(kPlotWidth) * size_t(kPlotHeight));
+    for (double x = -10; x <= 10; x += 0.001) {
+        const double y = shape.at(x);
+        const QPointF p = singlePrecision ? toPlot(float(x), float(y)) : toPlot(x, y);
+        const int cx = int(std::floor(p.x() + 0.5));
+        const int cy = int(std::floor(p.y() + 0.5));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (insidePlot(cx + dx, cy + dy))
+                    covered[size_t(cy + dy) * size_t(kPlotWidth) + size_t(cx + dx)] = true;
+    }
+    return covered;
+}
+
+QList<QPoint> differences(const std::vector<bool> &a, const std::vector<bool> &b)
+{
+    QList<QPoint> found;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            found.append(QPoint(int(i % size_t(kPlotWidth)), int(i / size_t(kPlotWidth))));
+    return found;
 }
 
 } // namespace
@@ -312,6 +261,8 @@ private slots:
     void curveSamplesFromMinusTenByThousandths();
     void hugeInputs_data();
     void hugeInputs();
+    void dotsStandAtSinglePrecisionPoints_data();
+    void dotsStandAtSinglePrecisionPoints();
 };
 
 void tst_Build::initTestCase()
@@ -419,8 +370,8 @@ void tst_Build::axes()
         }
     }
     // The green is there, not merely unbroken by something else.
-    QVERIFY(pixelsOf(picture, kAxisPx, QRect(0, kAxisRow - 1, kPlotWidth, 3)).size() > 3 * kPlotWidth * 9 / 10);
-    QVERIFY(pixelsOf(picture, kAxisPx, QRect(kAxisColumn - 1, 0, 3, kPlotHeight)).size() > 3 * kPlotHeight * 8 / 10);
+    QVERIFY(inkOf(picture, kAxisPx, QRect(0, kAxisRow - 1, kPlotWidth, 3)).count > 3 * kPlotWidth * 9 / 10);
+    QVERIFY(inkOf(picture, kAxisPx, QRect(kAxisColumn - 1, 0, 3, kPlotHeight)).count > 3 * kPlotHeight * 8 / 10);
 }
 
 void tst_Build::labels()
@@ -478,7 +429,7 @@ void tst_Build::curve()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // From (-3.5, -10) to (6.5, 10), clipped at the bottom and top edges.
-    const QRect bounds = boundsOf(pixelsOf(f.picture(), curve, wholeImage(*f.window.Picture1)));
+    const QRect bounds = inkOf(f.picture(), curve, surfaceRect(*f.window.Picture1)).box;
     QCOMPARE(bounds.top(), 0);
     QCOMPARE(bounds.bottom(), kPlotHeight - 1);
     QVERIFY2(std::abs(bounds.left() - toPlot(-3.5, 0).x()) <= 2, qPrintable(QString::number(bounds.left())));
@@ -507,7 +458,7 @@ void tst_Build::legend()
     // else on the client area.
     const QImage &client = f.window.image();
     const int lineHeight = f.legendLineHeight();
-    const Ink ink = inkOf(client, kClientBack, wholeImage(f.window));
+    const Ink ink = inkOtherThan(client, kClientBack, surfaceRect(f.window));
     QVERIFY2(ink.box.left() >= 2 && ink.box.left() <= 8, qPrintable(QString::number(ink.box.left())));
     QVERIFY2(ink.box.top() <= 5, qPrintable(QString::number(ink.box.top())));
     QVERIFY2(ink.box.bottom() < lineHeight, qPrintable(QString::number(ink.box.bottom())));
@@ -517,14 +468,14 @@ void tst_Build::legend()
         for (int x = ink.box.left(); x <= ink.box.right(); ++x)
             QVERIFY2(isBlend(pixelAt(client, x, y), kClientBack, curve),
                      qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
-    QVERIFY(pixelsOf(client, curve, ink.box).size() >= 20);
+    QVERIFY(inkOf(client, curve, ink.box).count >= 20);
 
     // Bold: more ink than the same text in the plain window font.
     PlotWindow plain(functionKind(form));
     plain.FontBold(false);
     plain.ForeColor(f.window.ForeColor());
     plain.Print(text);
-    const Ink plainInk = inkOf(plain.image(), kClientBack, wholeImage(plain));
+    const Ink plainInk = inkOtherThan(plain.image(), kClientBack, surfaceRect(plain));
     QVERIFY2(ink.count > plainInk.count, qPrintable(QStringLiteral("%1 vs %2").arg(ink.count).arg(plainInk.count)));
 
     // And the screen shows it, in the strip left of the plot.
@@ -538,7 +489,7 @@ void tst_Build::secondBuildAddsAndClearStartsAgain()
     PlotFixture f(3);
     QVERIFY(f.show());
     const QRgb first = f.build({"2", "-3"});
-    const qsizetype firstPixels = pixelsOf(f.picture(), first, wholeImage(*f.window.Picture1)).size();
+    const int firstPixels = inkOf(f.picture(), first, surfaceRect(*f.window.Picture1)).count;
     // Where the first curve crosses grid lines away from the second one.
     QList<QPoint> crossings;
     for (int i : {-3, -2, -1, 4, 5, 6})
@@ -553,8 +504,8 @@ void tst_Build::secondBuildAddsAndClearStartsAgain()
     // The second legend line stands one line below the first.
     const QImage &client = f.window.image();
     const int lineHeight = f.legendLineHeight();
-    const QRect firstLine = boundsOf(pixelsOf(client, first, wholeImage(f.window)));
-    const QRect secondLine = boundsOf(pixelsOf(client, second, wholeImage(f.window)));
+    const QRect firstLine = inkOf(client, first, surfaceRect(f.window)).box;
+    const QRect secondLine = inkOf(client, second, surfaceRect(f.window)).box;
     QVERIFY(!firstLine.isEmpty() && !secondLine.isEmpty());
     QVERIFY2(firstLine.bottom() < lineHeight, qPrintable(QString::number(firstLine.bottom())));
     QVERIFY2(secondLine.top() >= lineHeight && secondLine.bottom() < 2 * lineHeight,
@@ -566,7 +517,7 @@ void tst_Build::secondBuildAddsAndClearStartsAgain()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     fault = curveFault(f.picture(), first, line(2, -3), false);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    const qsizetype firstLeft = pixelsOf(f.picture(), first, wholeImage(*f.window.Picture1)).size();
+    const int firstLeft = inkOf(f.picture(), first, surfaceRect(*f.window.Picture1)).count;
     QVERIFY2(firstLeft > firstPixels * 8 / 10, qPrintable(QStringLiteral("%1 of %2").arg(firstLeft).arg(firstPixels)));
     for (const QPoint &c : crossings)
         QCOMPARE(pixelAt(f.picture(), c.x(), c.y()), kGridPx);
@@ -575,12 +526,12 @@ void tst_Build::secondBuildAddsAndClearStartsAgain()
     f.clear();
     const QRgb third = f.build({"1", "1"}, {0.3, 0.5, 0.7});
     QCOMPARE(f.window.printedLines(), QStringList{" k= 1 b= 1"});
-    const Ink ink = inkOf(client, kClientBack, wholeImage(f.window));
+    const Ink ink = inkOtherThan(client, kClientBack, surfaceRect(f.window));
     QVERIFY2(ink.box.top() <= 5 && ink.box.bottom() < lineHeight, qPrintable(QString::number(ink.box.top())));
-    QVERIFY(pixelsOf(client, third, ink.box).size() >= 20);
+    QVERIFY(inkOf(client, third, ink.box).count >= 20);
     for (const QRgb gone : {first, second}) {
-        QVERIFY(pixelsOf(client, gone, wholeImage(f.window)).isEmpty());
-        QVERIFY(pixelsOf(f.picture(), gone, wholeImage(*f.window.Picture1)).isEmpty());
+        QVERIFY(inkOf(client, gone, surfaceRect(f.window)).count == 0);
+        QVERIFY(inkOf(f.picture(), gone, surfaceRect(*f.window.Picture1)).count == 0);
     }
     fault = curveFault(f.picture(), third, line(1, 1));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -620,24 +571,23 @@ void tst_Build::eachKindDrawsItsFormula()
     QVERIFY(f.show());
     const QRgb curve = f.build(kbc);
     QCOMPARE(f.window.printedLines(), QStringList{legend});
-    QVERIFY(pixelsOf(f.window.image(), curve, wholeImage(f.window)).size() >= 20);
+    QVERIFY(inkOf(f.window.image(), curve, surfaceRect(f.window)).count >= 20);
     const QString fault = curveFault(f.picture(), curve, shape);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const std::vector<QPointF> corners = shape.corners();
     if (corners.size() == 3) {
         // The lowest dot is the vertex.
-        const QList<QPoint> dots = pixelsOf(f.picture(), curve, wholeImage(*f.window.Picture1));
-        const QRect bounds = boundsOf(dots);
+        const QRect bounds = inkOf(f.picture(), curve, surfaceRect(*f.window.Picture1)).box;
         const QPointF vertex = corners[1];
         QVERIFY2(std::abs(bounds.bottom() - vertex.y()) <= 2, qPrintable(QString::number(bounds.bottom())));
-        for (const QPoint &p : dots)
-            if (p.y() == bounds.bottom())
-                QVERIFY2(std::abs(p.x() - vertex.x()) <= 2, qPrintable(QString::number(p.x())));
+        const QRect lowest = inkOf(f.picture(), curve, QRect(0, bounds.bottom(), kPlotWidth, 1)).box;
+        for (const int x : {lowest.left(), lowest.right()})
+            QVERIFY2(std::abs(x - vertex.x()) <= 2, qPrintable(QString::number(x)));
     }
     if (shape.at(-10) == 0 && shape.at(10) == 0) {
         // y = 0 lies over the whole x axis: no green is left there.
-        QCOMPARE(pixelsOf(f.picture(), kAxisPx, QRect(0, kAxisRow - 1, kPlotWidth, 3)).size(), 0);
+        QCOMPARE(inkOf(f.picture(), kAxisPx, QRect(0, kAxisRow - 1, kPlotWidth, 3)).count, 0);
     }
 }
 
@@ -682,7 +632,7 @@ void tst_Build::colour()
     QCOMPARE(f.window.Picture1->ForeColor(), pictureFore);
     // The curve and the legend are drawn in it.
     QCOMPARE(pixelAt(f.picture(), plotColumn(5), plotRow(5)), qRgb(red, green, blue));
-    QVERIFY(!pixelsOf(f.window.image(), qRgb(red, green, blue), wholeImage(f.window)).isEmpty());
+    QVERIFY(inkOf(f.window.image(), qRgb(red, green, blue), surfaceRect(f.window)).count > 0);
 
     f.clear();
     QCOMPARE(f.window.ForeColor(), expected);
@@ -747,15 +697,15 @@ void tst_Build::curveSamplesFromMinusTenByThousandths()
 
     // So steep that a dot shows only where k·x + b is within a few millionths
     // of zero: then it shows where x itself lies.
-    const QRect picture = wholeImage(*f.window.Picture1);
+    const QRect picture = surfaceRect(*f.window.Picture1);
     QRgb curve = f.build({"1e12", "1e13"});
-    QCOMPARE(boundsOf(pixelsOf(f.picture(), curve, picture)), QRect(0, kAxisRow - 1, 2, 3));
+    QCOMPARE(inkOf(f.picture(), curve, picture).box, QRect(0, kAxisRow - 1, 2, 3));
 
     // The last x is just below 10: 10 itself would put the dot on the axis
     // row, and x past 10 would put none.
     f.clear();
     curve = f.build({"1e12", "-1e13"});
-    const QRect last = boundsOf(pixelsOf(f.picture(), curve, picture));
+    const QRect last = inkOf(f.picture(), curve, picture).box;
     QCOMPARE(last.left(), kPlotWidth - 2);
     QCOMPARE(last.right(), kPlotWidth - 1);
     QCOMPARE(last.height(), 3);
@@ -835,7 +785,7 @@ void tst_Build::hugeInputs()
         const QString fault = curveFault(f.picture(), huge, shape);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     } else {
-        QVERIFY(pixelsOf(f.picture(), huge, wholeImage(*f.window.Picture1)).isEmpty());
+        QVERIFY(inkOf(f.picture(), huge, surfaceRect(*f.window.Picture1)).count == 0);
     }
 
     // The next Build is right: y = x in every kind but Form4, which has y = |x|.
@@ -857,6 +807,54 @@ void tst_Build::hugeInputs()
     QCOMPARE(f.window.printedLines(), (QStringList{legend, then.legend}));
     const QString fault = curveFault(f.picture(), curve, then.shape);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void tst_Build::dotsStandAtSinglePrecisionPoints_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QStringList>("kbc");
+    QTest::addColumn<Shape>("shape");
+    // Where a dot shows only because its point was rounded to single
+    // precision before it was mapped.
+    QTest::addColumn<QList<QPoint>>("singleOnly");
+
+    QTest::newRow("Form1 y = x") << 1 << QStringList{"1"} << line(1, 0)
+                                 << QList<QPoint>{{509, 71}, {364, 210}, {219, 349}, {74, 488}};
+    QTest::newRow("Form3 y = 2x - 3") << 3 << QStringList{"2", "-3"} << line(2, -3) << QList<QPoint>{};
+    QTest::newRow("Form4 y = |-2x| + 1") << 4 << QStringList{"-2", "1"} << vee(-2, 0, 1) << QList<QPoint>{};
+    QTest::newRow("Form5 y = |0.3x + 1.7| - 4.1")
+            << 5 << QStringList{"0.3", "-4.1", "1.7"} << vee(0.3, 1.7, -4.1) << QList<QPoint>{};
+}
+
+// Build rounds every point of the curve to single precision before it maps
+// it; the dots are exactly those of such points.
+void tst_Build::dotsStandAtSinglePrecisionPoints()
+{
+    QFETCH(int, form);
+    QFETCH(QStringList, kbc);
+    QFETCH(Shape, shape);
+    QFETCH(QList<QPoint>, singleOnly);
+
+    const std::vector<bool> expected = dotsOf(shape, true);
+    QCOMPARE(differences(expected, dotsOf(shape, false)), singleOnly);
+
+    PlotFixture f(form);
+    QVERIFY(f.show());
+    const QRgb curve = f.build(kbc);
+    std::vector<bool> drawn(expected.size());
+    for (int y = 0; y < kPlotHeight; ++y)
+        for (int x = 0; x < kPlotWidth; ++x)
+            drawn[size_t(y) * size_t(kPlotWidth) + size_t(x)] = pixelAt(f.picture(), x, y) == curve;
+    const QList<QPoint> wrong = differences(drawn, expected);
+    if (!wrong.isEmpty()) {
+        const QPoint first = wrong.first();
+        const bool missing = expected[size_t(first.y()) * size_t(kPlotWidth) + size_t(first.x())];
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ from single-precision dots, the first at (%2, %3): %4")
+                                 .arg(wrong.size())
+                                 .arg(first.x())
+                                 .arg(first.y())
+                                 .arg(missing ? "no dot where one belongs" : "a dot where none belongs")));
+    }
 }
 
 QTEST_MAIN(tst_Build)

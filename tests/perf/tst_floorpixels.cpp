@@ -1,4 +1,6 @@
 #include "floor.h"
+#include "fakerandom.h"
+#include "plotarea.h"
 #include "testsupport.h"
 
 #include "graph/build.h"
@@ -12,19 +14,6 @@ using namespace linfunc::test;
 using namespace linfunc::bench;
 
 namespace {
-
-float noon() { return 43200.0f; }
-
-class FixedRandom : public RandomSource
-{
-public:
-    void seed(float) override { m_next = 0; }
-    double next() override { return m_values[m_next++ % 3]; }
-
-private:
-    const double m_values[3] = {0.2, 0.55, 0.9};
-    int m_next = 0;
-};
 
 // Where two pictures first differ, or an empty string when they do not.
 QString firstDifference(const QImage &actual, const QImage &expected)
@@ -46,18 +35,9 @@ QString firstDifference(const QImage &actual, const QImage &expected)
     return QString();
 }
 
-int countOf(const QImage &image, QRgb rgb)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) | 0xFF000000u) == rgb;
-    return count;
-}
-
 } // namespace
 
-class TestFloorPixels : public QObject
+class tst_FloorPixels : public QObject
 {
     Q_OBJECT
 
@@ -71,11 +51,14 @@ private slots:
         QTest::addColumn<double>("k");
         QTest::addColumn<double>("b");
         QTest::addColumn<int>("builds");
+        QTest::addColumn<QString>("legendText");
 
-        QTest::newRow("the benchmark's k=2 b=-3") << "2" << "-3" << 2.0 << -3.0 << 1;
-        QTest::newRow("steep, dots apart and clipped at top and bottom") << "40" << "5" << 40.0 << 5.0 << 1;
-        QTest::newRow("k=0 along the x axis, over its labels") << "0" << "0" << 0.0 << 0.0 << 1;
-        QTest::newRow("fraction, second build over the first") << "-.25" << "7.5" << -0.25 << 7.5 << 2;
+        QTest::newRow("the benchmark's k=2 b=-3") << "2" << "-3" << 2.0 << -3.0 << 1 << " k= 2 b=-3";
+        QTest::newRow("steep, dots apart and clipped at top and bottom")
+            << "40" << "5" << 40.0 << 5.0 << 1 << " k= 40 b= 5";
+        QTest::newRow("k=0 along the x axis, over its labels") << "0" << "0" << 0.0 << 0.0 << 1 << " k= 0 b= 0";
+        QTest::newRow("fraction, second build over the first")
+            << "-.25" << "7.5" << -0.25 << 7.5 << 2 << " k=-.25 b= 7.5";
     }
 
     // Build and the floor, each on a blank Form3, must leave identical
@@ -87,6 +70,7 @@ private slots:
         QFETCH(double, k);
         QFETCH(double, b);
         QFETCH(int, builds);
+        QFETCH(QString, legendText);
 
         PlotWindow window(functionKind(3));
         if (window.Picture1->image().devicePixelRatio() != 1.0)
@@ -97,21 +81,27 @@ private slots:
 
         window.Text1->Text(kText);
         window.Text2->Text(bText);
-        FixedRandom random;
-        const ColorValue colour = curveColour(0.2, 0.55, 0.9);
+        // 255 times the draws, halves to even: 51, 140.25 and 229.5.
+        FakeRandom random({{0.2, 0.55, 0.9}});
+        const ColorValue colour = rgbValue(51, 140, 230);
+        // The texts as this test expects them, not as the program makes them.
+        FloorScene scene = floorScene(window, k, b, colour);
+        scene.legend = legendText;
+        for (int i = -10; i <= 10; ++i)
+            scene.labels[size_t(i + 10)] = axisLabel(i);
         for (int i = 0; i < builds; ++i) {
             Build(window, noon, random);
             // The floor prints every legend at the top; Build moves later
             // lines down, so only the first line is compared.
             QImage scratch = blankClient.copy();
-            drawFloor(plot, i == 0 ? client : scratch, floorScene(window, k, b, colour));
+            drawFloor(plot, i == 0 ? client : scratch, scene);
         }
         if (builds > 1) {
             const int lineHeight = QFontMetrics(window.surfaceFont(), &client).height();
             client = client.copy(0, 0, client.width(), lineHeight);
         }
 
-        QVERIFY2(countOf(plot, toRgb(colour)) > 300, "the curve is missing from the floor's picture");
+        QVERIFY2(inkOf(plot, toRgb(colour)).count > 300, "the curve is missing from the floor's picture");
         QVERIFY(client != blankClient.copy(client.rect()));
         const QString plotDiff = firstDifference(window.Picture1->image(), plot);
         QVERIFY2(plotDiff.isEmpty(), qPrintable(QStringLiteral("Picture1: ") + plotDiff));
@@ -121,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFloorPixels)
+QTEST_MAIN(tst_FloorPixels)
 #include "tst_floorpixels.moc"

@@ -1,53 +1,16 @@
+#include "paintcount.h"
 #include "testsupport.h"
 
 #include "graph/build.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
 
-#include <QPaintEvent>
 #include <QTest>
 
 using namespace linfunc;
 using namespace linfunc::test;
 
 namespace {
-
-// Every paint event one widget receives, with the area it covers.
-class PaintLog : public QObject
-{
-public:
-    explicit PaintLog(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintLog() override { m_widget->removeEventFilter(this); }
-
-    int paints() const { return int(m_regions.size()); }
-    QRegion painted() const
-    {
-        QRegion all;
-        for (const QRegion &region : m_regions)
-            all += region;
-        return all;
-    }
-    qint64 area() const
-    {
-        qint64 pixels = 0;
-        for (const QRect &r : painted())
-            pixels += qint64(r.width()) * r.height();
-        return pixels;
-    }
-    void clear() { m_regions.clear(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            m_regions.append(static_cast<QPaintEvent *>(event)->region());
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-    QList<QRegion> m_regions;
-};
 
 // Lets every queued update reach the screen.
 void settle()
@@ -58,7 +21,7 @@ void settle()
 
 } // namespace
 
-class TestRepaint : public QObject
+class tst_Repaint : public QObject
 {
     Q_OBJECT
 
@@ -97,8 +60,8 @@ private slots:
         }
         settle();
 
-        PaintLog picture(window.Picture1);
-        PaintLog client(&window);
+        PaintCount picture(window.Picture1);
+        PaintCount client(&window);
         QPushButton *button = clear ? window.Command6 : window.cmd1;
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(picture.paints(), 1);
@@ -116,7 +79,7 @@ private slots:
         const QRegion outside = client.painted() - allowed;
         QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("window repainted outside the legend and buttons: %1 px")
                                                    .arg(outside.boundingRect().width() * outside.boundingRect().height())));
-        QVERIFY(client.area() < window.width() * window.height() / 20);
+        QVERIFY(client.paintedArea() < window.width() * window.height() / 20);
     }
 
     // An open window with a graph does nothing until the user acts.
@@ -128,13 +91,13 @@ private slots:
         QTest::mouseClick(window.cmd1, Qt::LeftButton);
         settle();
 
-        PaintLog picture(window.Picture1);
-        PaintLog client(&window);
+        PaintCount picture(window.Picture1);
+        PaintCount client(&window);
         QTest::qWait(300);
         QCOMPARE(picture.paints(), 0);
         QCOMPARE(client.paints(), 0);
     }
 };
 
-QTEST_MAIN(TestRepaint)
+QTEST_MAIN(tst_Repaint)
 #include "tst_repaint.moc"

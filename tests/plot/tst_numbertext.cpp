@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iomanip>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <random>
 #include <string>
 
@@ -49,15 +52,20 @@ bool sameBits(double a, double b)
 // significant digits, with zero always +0 because the legend prints -0 as " 0".
 // The one exception to plain rounding: the largest doubles round to
 // 1.79769313486232E+308, which is above DBL_MAX, and the reader saturates that
-// to DBL_MAX rather than failing.
+// to DBL_MAX rather than failing. Worked out by the iostreams under the classic
+// locale, so neither the method of the code under test nor a Russian run's
+// decimal comma has a say.
 double roundedTo15Digits(double v)
 {
-    char text[40];
-    const char *end = std::to_chars(std::begin(text), std::end(text), v,
-                                    std::chars_format::scientific, 14)
-                              .ptr;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::setprecision(15) << v;
+    std::istringstream in(out.str());
+    in.imbue(std::locale::classic());
     double rounded = 0.0;
-    if (std::from_chars(text, end, rounded).ec == std::errc::result_out_of_range)
+    in >> rounded;
+    // Past DBL_MAX the stream reads the largest double of that sign, and fails.
+    if (in.fail())
         return std::copysign(kLargest, v);
     return rounded == 0 ? 0.0 : rounded;
 }

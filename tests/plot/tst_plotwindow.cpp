@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace linfunc;
-using linfunc::test::inkBounds;
+using linfunc::test::inkOtherThan;
 using linfunc::test::pixelAt;
 using linfunc::test::px;
 using linfunc::test::pxRect;
@@ -289,16 +289,12 @@ void tst_PlotWindow::labelsShowTheWindowThrough()
             QVERIFY2(pixelAt(shot, x, r.bottom()) == kBackground, qPrintable(label->objectName()));
         // The caption itself is drawn in the label's colour.
         const QRgb colour = label->palette().color(label->foregroundRole()).rgb();
-        bool found = false;
-        for (int y = r.top(); y <= r.bottom() && !found; ++y)
-            for (int x = r.left(); x <= r.right() && !found; ++x)
-                found = pixelAt(shot, x, y) == colour;
-        QVERIFY2(found, qPrintable(label->objectName()));
+        QVERIFY2(linfunc::test::inkOf(shot, colour, r).count > 0, qPrintable(label->objectName()));
     }
 
     // Label3 breaks into lines at blanks, each centred in the rectangle.
     const QRect area = window.Label3->geometry();
-    const QRect ink = inkBounds(shot, area, kBackground);
+    const QRect ink = inkOtherThan(shot, kBackground, area).box;
     const int lineHeight = QFontMetrics(window.Label3->font()).height();
     QVERIFY2(ink.height() > 2 * lineHeight, qPrintable(QString::number(ink.height())));
     QVERIFY(ink.left() > area.left());
@@ -411,7 +407,7 @@ void tst_PlotWindow::clearAfterDrawingWipesBothSurfaces()
     QCOMPARE(window.image(), fresh.image());
     // What the screen shows: the legend strip left of the plot is bare.
     const QImage shot = window.grab().toImage();
-    QCOMPARE(inkBounds(shot, QRect(0, 0, window.Picture1->x(), 60), kBackground), QRect());
+    QCOMPARE(inkOtherThan(shot, kBackground, QRect(0, 0, window.Picture1->x(), 60)).box, QRect());
 
     QCOMPARE(window.CurrentX(), window.ScaleLeft());
     QCOMPARE(window.CurrentY(), window.ScaleTop());

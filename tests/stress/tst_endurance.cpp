@@ -4,6 +4,7 @@
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
 #include "stresssupport.h"
+#include "plotarea.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ void tst_Endurance::cleanup()
 
 void tst_Endurance::manyBuildsInOneWindow()
 {
-    auto colours = std::make_shared<test::FixedColours>(std::vector<test::FixedColours::Triple>{
+    auto colours = std::make_shared<test::FakeRandom>(std::vector<test::FakeRandom::Draws>{
         {10 / 255.0, 100 / 255.0, 200 / 255.0},
         {250 / 255.0, 60 / 255.0, 30 / 255.0},
     });
@@ -84,7 +85,7 @@ void tst_Endurance::manyBuildsInOneWindow()
     const QRgb ink = (kBuilds % 2 == 0) ? qRgb(250, 60, 30) : qRgb(10, 100, 200);
     const QImage picture = window.Picture1->image();
     for (int x : {-3, 0, 1, 6})
-        QCOMPARE(pixelAt(picture, (x + 10) * 29, int(std::floor((10 - (2 * x - 3)) * 27.8 + 0.5))), ink);
+        QCOMPARE(pixelAt(picture, test::plotColumn(x), test::plotRow(2 * x - 3)), ink);
     QCOMPARE(window.ForeColor(), kBuilds % 2 == 0 ? rgbValue(250, 60, 30) : rgbValue(10, 100, 200));
 }
 

@@ -2,12 +2,14 @@
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
 #include "stresssupport.h"
+#include "plotarea.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -26,28 +28,28 @@ struct Boxes {
 
 const QRgb kLineInk = qRgb(250, 60, 30);
 
-// After Scale (-10, 10)-(10, -10) the 581 x 557 drawing area has 29 pixels to
-// a unit across and 27.8 down.
-int column(double x) { return int(std::floor((x + 10) * 29 + 0.5)); }
-int row(double y) { return int(std::floor((10 - y) * 27.8 + 0.5)); }
+// What the legend of each kind writes before its numbers, and its line for
+// y = x (y = |x| in Form4, y = |x + 0| + 0 in Form5).
+struct Legend {
+    QStringList literals;
+    QString identity;
+};
+const std::array<Legend, 5> kLegends{{
+    {{"     k="}, "     k= 1"},
+    {{"     b="}, "     b= 0"},
+    {{" k=", " b="}, " k= 1 b= 0"},
+    {{" k=", " b="}, " k= 1 b= 0"},
+    {{" k=", " c=", " b="}, " k= 1 c= 0 b= 0"},
+}};
 
 // The legend line of a kind with every coefficient a finite number text.
-QRegularExpression finiteLegend(const FunctionKind &kind)
+QRegularExpression finiteLegend(const Legend &legend)
 {
     const QString number = QStringLiteral("[ -](?:\\d+|\\d*\\.\\d+|\\d(?:\\.\\d+)?E[+-]\\d{2,3})");
     QString pattern = QStringLiteral("^");
-    for (const LegendPart &part : kind.legend)
-        pattern += QRegularExpression::escape(part.literal) + number;
+    for (const QString &literal : legend.literals)
+        pattern += QRegularExpression::escape(literal) + number;
     return QRegularExpression(pattern + u'$');
-}
-
-// The legend line of y = x (or y = |x| in Form4 and Form5).
-QString identityLegend(const FunctionKind &kind)
-{
-    QString line;
-    for (const LegendPart &part : kind.legend)
-        line += part.literal + (part.coefficient == Coefficient::K ? QStringLiteral(" 1") : QStringLiteral(" 0"));
-    return line;
 }
 
 void enter(TextBox *box, const QString &text, Entry entry)
@@ -136,7 +138,7 @@ void tst_HostileInput::buildSurvives()
     QFETCH(Entry, entry);
 
     const FunctionKind &kind = functionKind(form);
-    auto colours = std::make_shared<test::FixedColours>(std::vector<test::FixedColours::Triple>{
+    auto colours = std::make_shared<test::FakeRandom>(std::vector<test::FakeRandom::Draws>{
         {10 / 255.0, 100 / 255.0, 200 / 255.0},
         {250 / 255.0, 60 / 255.0, 30 / 255.0},
     });
@@ -155,7 +157,8 @@ void tst_HostileInput::buildSurvives()
     }
     QCOMPARE(window.printedLines().size(), 1);
     const QString legend = window.printedLines().last();
-    QVERIFY2(finiteLegend(kind).match(legend).hasMatch(), qPrintable(legend));
+    const Legend &expected = kLegends[size_t(form - 1)];
+    QVERIFY2(finiteLegend(expected).match(legend).hasMatch(), qPrintable(legend));
 
     // y = x, typed over whatever the boxes hold, drawn over the hostile Build.
     for (TextBox *box : {window.Text1, window.Text2, window.Text3}) {
@@ -166,19 +169,19 @@ void tst_HostileInput::buildSurvives()
     }
     QTest::mouseClick(window.cmd1, Qt::LeftButton);
     QCOMPARE(window.printedLines().size(), 2);
-    QCOMPARE(window.printedLines().last(), identityLegend(kind));
+    QCOMPARE(window.printedLines().last(), expected.identity);
 
     const QImage picture = window.Picture1->image();
     const bool absolute = form >= 4;
     for (int i = -9; i <= 9; ++i) {
         const int y = absolute ? std::abs(i) : i;
-        QCOMPARE(pixelAt(picture, column(i), row(y)), kLineInk);
+        QCOMPARE(pixelAt(picture, test::plotColumn(i), test::plotRow(y)), kLineInk);
     }
-    QVERIFY(pixelAt(picture, column(5.5), row(-4.7)) != kLineInk);
+    QVERIFY(pixelAt(picture, test::plotColumn(5.5), test::plotRow(-4.7)) != kLineInk);
     // The frame is drawn anew: a grid line above the axes, and the x axis
     // just above where its labels start.
-    QCOMPARE(pixelAt(picture, column(-5), row(9.5)), qRgb(0, 0, 0));
-    QCOMPARE(pixelAt(picture, column(-7.5), row(0) - 1), qRgb(0, 255, 0));
+    QCOMPARE(pixelAt(picture, test::plotColumn(-5), test::plotRow(9.5)), qRgb(0, 0, 0));
+    QCOMPARE(pixelAt(picture, test::plotColumn(-7.5), test::plotRow(0) - 1), qRgb(0, 255, 0));
 
     // The window still answers: Clear empties boxes, plot and legend.
     QTest::mouseClick(window.Command6, Qt::LeftButton);
@@ -186,7 +189,7 @@ void tst_HostileInput::buildSurvives()
         if (box)
             QCOMPARE(box->Text(), QString());
     QVERIFY(window.printedLines().isEmpty());
-    QVERIFY(pixelAt(window.Picture1->image(), column(3), row(3)) != kLineInk);
+    QVERIFY(pixelAt(window.Picture1->image(), test::plotColumn(3), test::plotRow(3)) != kLineInk);
 }
 
 QTEST_MAIN(tst_HostileInput)

@@ -1,4 +1,4 @@
-#include "surfacebench.h"
+#include "testwindow.h"
 #include "toolkit/icon.h"
 #include "toolkit/show.h"
 #include "toolkit/twips.h"
@@ -20,7 +20,7 @@ QFont controlFont()
 
 // Controls created out of their focus order, with a label in between.
 struct Controls {
-    Window window{benchDesign()};
+    Window window{testWindowDesign()};
     Button second{&window, QStringLiteral("Command2"), QStringLiteral("Второй"), {600, 600, 1800, 600},
                   controlFont(), 2};
     TextBox box{&window, QStringLiteral("Text1"), {600, 1500, 1500, 400}, controlFont(), 0};
@@ -52,14 +52,10 @@ QList<QPair<int, int>> inkBands(const QImage &image, const QRect &area, const st
 // Leftmost and rightmost ink column within an area.
 QPair<int, int> inkColumns(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &isInk)
 {
-    int left = area.right() + 1, right = area.left() - 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (isInk(image.pixel(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
+    const QRect box = findInk(image, area, isInk).box;
+    if (box.isNull())
+        return {area.right() + 1, area.left() - 1};
+    return {box.left(), box.right()};
 }
 
 bool dark(QRgb p)
@@ -74,7 +70,7 @@ bool nearWhite(QRgb p)
 
 } // namespace
 
-class TestControls : public QObject
+class tst_Controls : public QObject
 {
     Q_OBJECT
 
@@ -97,21 +93,21 @@ private slots:
     void showModalBlocksAndDestroys();
 };
 
-void TestControls::initTestCase()
+void tst_Controls::initTestCase()
 {
     prepareFonts();
     // Windows must carry the icon themselves, not borrow the application's.
     QApplication::setWindowIcon(QIcon());
 }
 
-void TestControls::cleanup()
+void tst_Controls::cleanup()
 {
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-void TestControls::windowPlacesItsClientArea()
+void tst_Controls::windowPlacesItsClientArea()
 {
-    Window window(benchDesign());
+    Window window(testWindowDesign());
     QCOMPARE(window.windowTitle(), QStringLiteral("Проверка рисования"));
     QCOMPARE(window.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(window.font().pointSizeF(), 12.0);
@@ -130,9 +126,9 @@ void TestControls::windowPlacesItsClientArea()
     QCOMPARE(window.size(), QSize(700, 600));
 }
 
-void TestControls::windowPaintsBackgroundAndPicture()
+void tst_Controls::windowPaintsBackgroundAndPicture()
 {
-    Window window(benchDesign());
+    Window window(testWindowDesign());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -145,10 +141,10 @@ void TestControls::windowPaintsBackgroundAndPicture()
         QCOMPARE(shot.pixel(p) | 0xFF000000u, qRgb(128, 128, 255));
 }
 
-void TestControls::everyWindowCarriesTheProgramIcon()
+void tst_Controls::everyWindowCarriesTheProgramIcon()
 {
     QVERIFY(QApplication::windowIcon().isNull());
-    Window window(benchDesign());
+    Window window(testWindowDesign());
     WindowDesign plain;
     plain.width = plain.height = 1500;
     Window other(plain);
@@ -163,7 +159,7 @@ void TestControls::everyWindowCarriesTheProgramIcon()
     }
 }
 
-void TestControls::focusFollowsTheIndex()
+void tst_Controls::focusFollowsTheIndex()
 {
     Controls c;
     QCOMPARE(c.window.focusOrder(), (QList<QWidget *>{&c.box, &c.first, &c.second, &c.picture}));
@@ -180,7 +176,7 @@ void TestControls::focusFollowsTheIndex()
     QCOMPARE(QApplication::focusWidget(), &c.box);
 }
 
-void TestControls::buttonsAreNeverDefault()
+void tst_Controls::buttonsAreNeverDefault()
 {
     Controls c;
     QSignalSpy firstClicks(&c.first, &QPushButton::clicked);
@@ -207,7 +203,7 @@ void TestControls::buttonsAreNeverDefault()
     QCOMPARE(firstClicks.count(), 1);
 }
 
-void TestControls::buttonCaptionWraps_data()
+void tst_Controls::buttonCaptionWraps_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("family");
@@ -226,7 +222,7 @@ void TestControls::buttonCaptionWraps_data()
             << QStringLiteral("Вид графика функции") << QStringLiteral("MS Sans Serif") << 9.75 << 1000 << 1200 << 3;
 }
 
-void TestControls::buttonCaptionWraps()
+void tst_Controls::buttonCaptionWraps()
 {
     QFETCH(QString, caption);
     QFETCH(QString, family);
@@ -235,7 +231,7 @@ void TestControls::buttonCaptionWraps()
     QFETCH(int, height);
     QFETCH(int, lines);
 
-    Window window(benchDesign());
+    Window window(testWindowDesign());
     Button button(&window, QStringLiteral("cmd1"), caption, {600, 600, width, height}, designFont(family, points), 0);
     QCOMPARE(button.geometry(), twipsRect(600, 600, width, height));
     window.show();
@@ -255,7 +251,7 @@ void TestControls::buttonCaptionWraps()
     }
 }
 
-void TestControls::labelNeverTakesFocus()
+void tst_Controls::labelNeverTakesFocus()
 {
     Controls c;
     QCOMPARE(c.label.focusPolicy(), Qt::NoFocus);
@@ -271,7 +267,7 @@ void TestControls::labelNeverTakesFocus()
     }
 }
 
-void TestControls::labelIsTransparent_data()
+void tst_Controls::labelIsTransparent_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("width");
@@ -283,14 +279,14 @@ void TestControls::labelIsTransparent_data()
     QTest::newRow("wrapped at the blanks") << QStringLiteral("Построить график функции") << 2000 << false << 3;
 }
 
-void TestControls::labelIsTransparent()
+void tst_Controls::labelIsTransparent()
 {
     QFETCH(QString, caption);
     QFETCH(int, width);
     QFETCH(bool, centred);
     QFETCH(int, lines);
 
-    Window window(benchDesign());
+    Window window(testWindowDesign());
     Label label(&window, QStringLiteral("Label1"), caption, {1500, 1500, width, 2400},
                 designFont(QStringLiteral("Times New Roman"), 18, false, true), kWhite, centred);
     window.show();
@@ -302,10 +298,7 @@ void TestControls::labelIsTransparent()
     QCOMPARE(inkBands(shot, area, nearWhite).size(), lines);
 
     // The window's colour shows around the letters.
-    int background = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            background += (shot.pixel(x, y) | 0xFF000000u) == qRgb(128, 128, 255);
+    const int background = inkOf(shot, qRgb(128, 128, 255), area).count;
     QVERIFY(background > area.width() * area.height() * 3 / 4);
 
     const auto [left, right] = inkColumns(shot, area, nearWhite);
@@ -316,7 +309,7 @@ void TestControls::labelIsTransparent()
         QVERIFY2(left - area.left() <= 3, qPrintable(QString::number(left)));
 }
 
-void TestControls::textBoxStartsEmpty()
+void tst_Controls::textBoxStartsEmpty()
 {
     Controls c;
     QCOMPARE(c.box.Text(), QString());
@@ -327,7 +320,7 @@ void TestControls::textBoxStartsEmpty()
     QCOMPARE(c.box.geometry(), QRect(40, 100, 100, 27));
 }
 
-void TestControls::pictureBoxIsFramedWithDefaultColours()
+void tst_Controls::pictureBoxIsFramedWithDefaultColours()
 {
     Controls c;
     PictureBox &picture = c.picture;
@@ -355,14 +348,14 @@ void TestControls::pictureBoxIsFramedWithDefaultColours()
     QVERIFY((shot.pixel(199, 199) | 0xFF000000u) != face);
 }
 
-void TestControls::showModalBlocksAndDestroys()
+void tst_Controls::showModalBlocksAndDestroys()
 {
     Controls menu;
     QSignalSpy menuClicks(&menu.first, &QPushButton::clicked);
     menu.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu.window));
 
-    WindowDesign design = benchDesign();
+    WindowDesign design = testWindowDesign();
     design.left = 3000;
     auto *form = new Window(design);
     form->setObjectName(QStringLiteral("Form1"));
@@ -412,5 +405,5 @@ void TestControls::showModalBlocksAndDestroys()
     QCOMPARE(menuClicks.count(), 1);
 }
 
-QTEST_MAIN(TestControls)
+QTEST_MAIN(tst_Controls)
 #include "tst_controls.moc"

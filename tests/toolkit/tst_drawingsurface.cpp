@@ -1,4 +1,5 @@
-#include "surfacebench.h"
+#include "plotarea.h"
+#include "testwindow.h"
 #include "toolkit/colorvalue.h"
 
 #include <QFontMetrics>
@@ -21,9 +22,8 @@ constexpr ColorValue kDarkRed = rgbValue(200, 0, 0);
 constexpr QRgb kRedRgb = qRgb(255, 0, 0);
 constexpr QRgb kBlueRgb = qRgb(0, 0, 255);
 
-// Picture1's drawing area: 8775 x 8415 twips less a frame of 2 pixels.
-constexpr int kW = 581;
-constexpr int kH = 557;
+const int kW = kPlotArea.width();
+const int kH = kPlotArea.height();
 
 // One user unit is one pixel.
 void pixelScale(DrawingSurface &surface)
@@ -45,15 +45,8 @@ void moveTo(DrawingSurface &surface, double x, double y)
 // Pixels that differ from an earlier copy of the picture.
 Ink inkSince(const DrawingSurface &surface, const QImage &before)
 {
-    Ink ink;
-    const QSize size = surface.surfaceSize();
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if (pixelAt(surface.image(), x, y) != pixelAt(before, x, y)) {
-                ink.box |= QRect(x, y, 1, 1);
-                ++ink.count;
-            }
-    return ink;
+    return findInk(surface.image(), surfaceRect(surface),
+                   [&before](QRgb p, QPoint at) { return !sameColour(p, pixelAt(before, at.x(), at.y())); });
 }
 
 QRgb background(const DrawingSurface &surface)
@@ -76,7 +69,7 @@ qint64 darkness(const DrawingSurface &surface)
 
 } // namespace
 
-class TestDrawingSurface : public QObject
+class tst_DrawingSurface : public QObject
 {
     Q_OBJECT
 
@@ -105,17 +98,17 @@ private slots:
     void pictureSurvivesCoveringAndMinimising();
 };
 
-void TestDrawingSurface::initTestCase()
+void tst_DrawingSurface::initTestCase()
 {
     prepareFonts();
 }
 
-void TestDrawingSurface::cleanup()
+void tst_DrawingSurface::cleanup()
 {
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-void TestDrawingSurface::scaleMapsCornersToEdges_data()
+void tst_DrawingSurface::scaleMapsCornersToEdges_data()
 {
     QTest::addColumn<bool>("onWindow");
     QTest::addColumn<bool>("callScale");
@@ -137,7 +130,7 @@ void TestDrawingSurface::scaleMapsCornersToEdges_data()
             << true << true << QRectF(QPointF(-10, 10), QPointF(10, -10)) << QPointF(2, 3) << QPoint(419, 210);
 }
 
-void TestDrawingSurface::scaleMapsCornersToEdges()
+void tst_DrawingSurface::scaleMapsCornersToEdges()
 {
     QFETCH(bool, onWindow);
     QFETCH(bool, callScale);
@@ -145,8 +138,8 @@ void TestDrawingSurface::scaleMapsCornersToEdges()
     QFETCH(QPointF, probe);
     QFETCH(QPoint, probePixel);
 
-    Bench bench;
-    DrawingSurface &surface = onWindow ? static_cast<DrawingSurface &>(bench.window) : bench.Picture1;
+    TestWindow fixture;
+    DrawingSurface &surface = onWindow ? static_cast<DrawingSurface &>(fixture.window) : fixture.Picture1;
     const QSize size = surface.surfaceSize();
     QCOMPARE(size, onWindow ? QSize(700, 600) : QSize(kW, kH));
 
@@ -176,7 +169,7 @@ void TestDrawingSurface::scaleMapsCornersToEdges()
     QCOMPARE(probeInk.box.topLeft(), probePixel);
 }
 
-void TestDrawingSurface::line_data()
+void tst_DrawingSurface::line_data()
 {
     QTest::addColumn<bool>("onPlotScale");
     QTest::addColumn<QLineF>("line");
@@ -205,7 +198,7 @@ void TestDrawingSurface::line_data()
     QTest::newRow("axis y = 0, plot scale") << true << QLineF(-10, 0, 10, 0) << 1 << QRect(0, 278, kW, 1) << kW;
 }
 
-void TestDrawingSurface::line()
+void tst_DrawingSurface::line()
 {
     QFETCH(bool, onPlotScale);
     QFETCH(QLineF, line);
@@ -213,8 +206,8 @@ void TestDrawingSurface::line()
     QFETCH(QRect, box);
     QFETCH(int, count);
 
-    Bench bench;
-    PictureBox &surface = bench.Picture1;
+    TestWindow fixture;
+    PictureBox &surface = fixture.Picture1;
     if (onPlotScale)
         plotScale(surface);
     else
@@ -247,7 +240,7 @@ void TestDrawingSurface::line()
     }
 }
 
-void TestDrawingSurface::pset_data()
+void tst_DrawingSurface::pset_data()
 {
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<int>("width");
@@ -263,7 +256,7 @@ void TestDrawingSurface::pset_data()
     QTest::newRow("width 3, own colour") << QPointF(5, -5) << 3 << true << true << QPoint(435, 417);
 }
 
-void TestDrawingSurface::pset()
+void tst_DrawingSurface::pset()
 {
     QFETCH(QPointF, point);
     QFETCH(int, width);
@@ -271,8 +264,8 @@ void TestDrawingSurface::pset()
     QFETCH(bool, withColour);
     QFETCH(QPoint, centre);
 
-    Bench bench;
-    PictureBox &surface = bench.Picture1;
+    TestWindow fixture;
+    PictureBox &surface = fixture.Picture1;
     plotScale(surface);
     surface.DrawWidth(width);
     QCOMPARE(surface.ForeColor(), kDefaultForeColor);
@@ -293,7 +286,7 @@ void TestDrawingSurface::pset()
     QCOMPARE(surface.CurrentY(), point.y());
 }
 
-void TestDrawingSurface::printStartsAtCurrentPosition_data()
+void tst_DrawingSurface::printStartsAtCurrentPosition_data()
 {
     QTest::addColumn<bool>("onPlotScale");
     QTest::addColumn<QPointF>("position");
@@ -303,7 +296,7 @@ void TestDrawingSurface::printStartsAtCurrentPosition_data()
     QTest::newRow("plot scale") << true << QPointF(0, 0) << QPoint(290, 278);
 }
 
-void TestDrawingSurface::printStartsAtCurrentPosition()
+void tst_DrawingSurface::printStartsAtCurrentPosition()
 {
     QFETCH(bool, onPlotScale);
     QFETCH(QPointF, position);
@@ -311,7 +304,7 @@ void TestDrawingSurface::printStartsAtCurrentPosition()
     const QString text = QStringLiteral("Жук k= 2");
 
     // Printed from the top-left corner where a new surface starts.
-    Bench corner;
+    TestWindow corner;
     corner.Picture1.Print(text);
     const Ink atCorner = inkOtherThan(corner.Picture1, background(corner.Picture1));
     QVERIFY(atCorner.count > 20);
@@ -320,7 +313,7 @@ void TestDrawingSurface::printStartsAtCurrentPosition()
     QVERIFY2(atCorner.box.top() <= QFontMetrics(corner.Picture1.surfaceFont()).ascent() / 2,
              qPrintable(QString::number(atCorner.box.top())));
 
-    Bench moved;
+    TestWindow moved;
     PictureBox &surface = moved.Picture1;
     if (onPlotScale)
         plotScale(surface);
@@ -333,7 +326,7 @@ void TestDrawingSurface::printStartsAtCurrentPosition()
     QCOMPARE(there.count, atCorner.count);
 }
 
-void TestDrawingSurface::printEndsTheLine_data()
+void tst_DrawingSurface::printEndsTheLine_data()
 {
     QTest::addColumn<bool>("onWindow");
     QTest::addColumn<bool>("onPlotScale");
@@ -343,13 +336,13 @@ void TestDrawingSurface::printEndsTheLine_data()
     QTest::newRow("window client area, twips") << true << false;
 }
 
-void TestDrawingSurface::printEndsTheLine()
+void tst_DrawingSurface::printEndsTheLine()
 {
     QFETCH(bool, onWindow);
     QFETCH(bool, onPlotScale);
 
-    Bench bench;
-    DrawingSurface &surface = onWindow ? static_cast<DrawingSurface &>(bench.window) : bench.Picture1;
+    TestWindow fixture;
+    DrawingSurface &surface = onWindow ? static_cast<DrawingSurface &>(fixture.window) : fixture.Picture1;
     if (onPlotScale)
         plotScale(surface);
     else if (!onWindow)
@@ -382,11 +375,11 @@ void TestDrawingSurface::printEndsTheLine()
     QCOMPARE(inkSince(surface, before).count, both.count);
 }
 
-void TestDrawingSurface::printJoinsTexts()
+void tst_DrawingSurface::printJoinsTexts()
 {
-    Bench parts;
+    TestWindow parts;
     parts.Picture1.Print(QStringLiteral(" k= "), QStringLiteral("2"), QStringLiteral(" b="), QStringLiteral("-3"));
-    Bench whole;
+    TestWindow whole;
     whole.Picture1.Print(QStringLiteral(" k= 2 b=-3"));
 
     QVERIFY(inkOtherThan(whole.Picture1, background(whole.Picture1)).count > 20);
@@ -394,10 +387,10 @@ void TestDrawingSurface::printJoinsTexts()
     QCOMPARE(parts.Picture1.CurrentY(), whole.Picture1.CurrentY());
 }
 
-void TestDrawingSurface::printUsesForeColor()
+void tst_DrawingSurface::printUsesForeColor()
 {
-    Bench bench;
-    PictureBox &surface = bench.Picture1;
+    TestWindow fixture;
+    PictureBox &surface = fixture.Picture1;
     surface.ForeColor(kDarkRed);
     surface.Print(QStringLiteral("Жжж"));
 
@@ -422,14 +415,14 @@ void TestDrawingSurface::printUsesForeColor()
     QVERIFY(strong > 5);
 }
 
-void TestDrawingSurface::printBold()
+void tst_DrawingSurface::printBold()
 {
     const QString text = QStringLiteral("Жжжжжжжж");
-    Bench plain;
+    TestWindow plain;
     plain.Picture1.Print(text);
     const Ink plainInk = inkOtherThan(plain.Picture1, background(plain.Picture1));
 
-    Bench bold;
+    TestWindow bold;
     PictureBox &surface = bold.Picture1;
     pixelScale(surface);
     QVERIFY(!surface.FontBold());
@@ -450,10 +443,10 @@ void TestDrawingSurface::printBold()
     QCOMPARE(twoLines.box.width(), boldInk.box.width());
 }
 
-void TestDrawingSurface::printLeavesBackgroundAroundLetters()
+void tst_DrawingSurface::printLeavesBackgroundAroundLetters()
 {
-    Bench bench;
-    PictureBox &surface = bench.Picture1;
+    TestWindow fixture;
+    PictureBox &surface = fixture.Picture1;
     pixelScale(surface);
     // A blue band, rows 1 to 60.
     surface.DrawWidth(60);
@@ -466,10 +459,8 @@ void TestDrawingSurface::printLeavesBackgroundAroundLetters()
     const QFontMetrics metrics(surface.surfaceFont());
     const QRect cell(20, 10, metrics.horizontalAdvance(text), metrics.height());
     QVERIFY(cell.bottom() < 60);
-    int blue = 0, ink = 0;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            ++(pixelAt(surface.image(), x, y) == kBlueRgb ? blue : ink);
+    const int blue = inkOf(surface.image(), kBlueRgb, cell).count;
+    const int ink = inkOtherThan(surface.image(), kBlueRgb, cell).count;
     QVERIFY(ink > 20);
     QVERIFY2(blue > cell.width() * cell.height() / 2, qPrintable(QStringLiteral("%1 of %2").arg(blue).arg(ink)));
     QCOMPARE(pixelAt(surface.image(), cell.left(), cell.top()), kBlueRgb);
@@ -477,7 +468,7 @@ void TestDrawingSurface::printLeavesBackgroundAroundLetters()
     QCOMPARE(pixelAt(surface.image(), cell.center().x(), cell.center().y()), kBlueRgb);
 }
 
-void TestDrawingSurface::clsKeepsSettings_data()
+void tst_DrawingSurface::clsKeepsSettings_data()
 {
     QTest::addColumn<bool>("onWindow");
 
@@ -485,7 +476,7 @@ void TestDrawingSurface::clsKeepsSettings_data()
     QTest::newRow("window client area with background picture") << true;
 }
 
-void TestDrawingSurface::clsKeepsSettings()
+void tst_DrawingSurface::clsKeepsSettings()
 {
     QFETCH(bool, onWindow);
 
@@ -507,11 +498,11 @@ void TestDrawingSurface::clsKeepsSettings()
         surface.PSet(0, 0);
     };
 
-    Bench fresh;
+    TestWindow fresh;
     DrawingSurface &blank = onWindow ? static_cast<DrawingSurface &>(fresh.window) : fresh.Picture1;
     const QImage blankImage = blank.image().copy();
 
-    Bench used;
+    TestWindow used;
     DrawingSurface &surface = onWindow ? static_cast<DrawingSurface &>(used.window) : used.Picture1;
     setUp(surface);
     surface.Line(-10, -10, 10, 10, kBlue);
@@ -540,7 +531,7 @@ void TestDrawingSurface::clsKeepsSettings()
     QCOMPARE(surface.image(), blank.image());
 }
 
-void TestDrawingSurface::clipping_data()
+void tst_DrawingSurface::clipping_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QLineF>("coords");
@@ -593,7 +584,7 @@ void TestDrawingSurface::clipping_data()
     QTest::newRow("print below the bottom edge") << print << QLineF(10, 560, 0, 0) << 1 << QRect() << 0;
 }
 
-void TestDrawingSurface::clipping()
+void tst_DrawingSurface::clipping()
 {
     QFETCH(QString, operation);
     QFETCH(QLineF, coords);
@@ -601,8 +592,8 @@ void TestDrawingSurface::clipping()
     QFETCH(QRect, box);
     QFETCH(int, count);
 
-    Bench bench;
-    PictureBox &surface = bench.Picture1;
+    TestWindow fixture;
+    PictureBox &surface = fixture.Picture1;
     pixelScale(surface);
     surface.DrawWidth(width);
     if (operation == QStringLiteral("Line")) {
@@ -627,11 +618,11 @@ void TestDrawingSurface::clipping()
     QCOMPARE(pixelAt(surface.image(), 300, 300), kRedRgb);
 }
 
-void TestDrawingSurface::pictureSurvivesCoveringAndMinimising()
+void tst_DrawingSurface::pictureSurvivesCoveringAndMinimising()
 {
-    Bench bench;
-    Window &window = bench.window;
-    PictureBox &picture = bench.Picture1;
+    TestWindow fixture;
+    Window &window = fixture.window;
+    PictureBox &picture = fixture.Picture1;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -696,5 +687,5 @@ void TestDrawingSurface::pictureSurvivesCoveringAndMinimising()
     QCOMPARE(repainted(), QString());
 }
 
-QTEST_MAIN(TestDrawingSurface)
+QTEST_MAIN(tst_DrawingSurface)
 #include "tst_drawingsurface.moc"

@@ -8,13 +8,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QSet>
 #include <QTest>
 
 using namespace linfunc;
 
-class TestValues : public QObject
+class tst_Values : public QObject
 {
     Q_OBJECT
 
@@ -35,12 +36,12 @@ private slots:
     void smoothIcon();
 };
 
-void TestValues::initTestCase()
+void tst_Values::initTestCase()
 {
     test::prepareFonts();
 }
 
-void TestValues::twips_data()
+void tst_Values::twips_data()
 {
     QTest::addColumn<int>("twips");
     QTest::addColumn<int>("pixels");
@@ -57,7 +58,7 @@ void TestValues::twips_data()
     QTest::newRow("negative") << -150 << -10;
 }
 
-void TestValues::twips()
+void tst_Values::twips()
 {
     QFETCH(int, twips);
     QFETCH(int, pixels);
@@ -70,7 +71,7 @@ void TestValues::twips()
     QCOMPARE(twipsRect(2880, 2700, twips, 15), QRect(192, 180, pixels, 1));
 }
 
-void TestValues::colourValues_data()
+void tst_Values::colourValues_data()
 {
     QTest::addColumn<quint32>("value");
     QTest::addColumn<QColor>("colour");
@@ -84,7 +85,7 @@ void TestValues::colourValues_data()
     QTest::newRow("three different bytes") << 0x00123456u << QColor(0x56, 0x34, 0x12);
 }
 
-void TestValues::colourValues()
+void tst_Values::colourValues()
 {
     QFETCH(quint32, value);
     QFETCH(QColor, colour);
@@ -94,7 +95,7 @@ void TestValues::colourValues()
     QCOMPARE(rgbValue(colour.red(), colour.green(), colour.blue()), value);
 }
 
-void TestValues::systemColoursFollowThePalette_data()
+void tst_Values::systemColoursFollowThePalette_data()
 {
     QTest::addColumn<quint32>("value");
     QTest::addColumn<int>("role");
@@ -104,7 +105,7 @@ void TestValues::systemColoursFollowThePalette_data()
     QTest::newRow("8, window text: default foreground") << 0x80000008u << int(QPalette::Text);
 }
 
-void TestValues::systemColoursFollowThePalette()
+void tst_Values::systemColoursFollowThePalette()
 {
     QFETCH(quint32, value);
     QFETCH(int, role);
@@ -126,28 +127,71 @@ void TestValues::systemColoursFollowThePalette()
     QCOMPARE(rgb, palette.color(QPalette::ColorRole(role)).rgb());
 }
 
-void TestValues::fontSubstitutesHaveCyrillic_data()
+void tst_Values::fontSubstitutesHaveCyrillic_data()
 {
     QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("faces");
+    QTest::addColumn<bool>("serif");
 
-    QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif");
-    QTest::newRow("Times New Roman") << QStringLiteral("Times New Roman");
-    QTest::newRow("Times NR Cyr MT") << QStringLiteral("Times NR Cyr MT");
+    const QStringList sans{"Liberation Sans", "DejaVu Sans"};
+    const QStringList serif{"Liberation Serif", "DejaVu Serif"};
+#ifdef Q_OS_WIN
+    // Windows' own faces first; the Linux ones for wine without them.
+    const QStringList windowsSans = QStringList{"Microsoft Sans Serif", "Tahoma", "Arial"} + sans;
+    const QStringList windowsSerif = QStringList{"Times New Roman"} + serif;
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << windowsSans << false;
+    QTest::newRow("Times New Roman") << "Times New Roman" << windowsSerif << true;
+    QTest::newRow("Times NR Cyr MT") << "Times NR Cyr MT" << windowsSerif << true;
+#else
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << sans << false;
+    QTest::newRow("Times New Roman") << "Times New Roman" << serif << true;
+    QTest::newRow("Times NR Cyr MT") << "Times NR Cyr MT" << serif << true;
+#endif
 }
 
-void TestValues::fontSubstitutesHaveCyrillic()
+namespace {
+
+// How much wider the foot of a capital I is than its stem: well above 1 with
+// serifs, about 1 without. Judged from the drawn glyph, whatever the face is
+// called.
+double footOverStem(const QFont &face)
+{
+    QFont font(face);
+    font.setPixelSize(120);
+    font.setItalic(false);
+    const QFontMetrics metrics(font);
+    QImage glyph(2 * metrics.horizontalAdvance(u'I') + 20, metrics.height(), QImage::Format_RGB32);
+    glyph.fill(Qt::white);
+    {
+        QPainter painter(&glyph);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(10, metrics.ascent(), QStringLiteral("I"));
+    }
+    const QRect ink = test::inkOtherThan(glyph, qRgb(255, 255, 255)).box;
+    const auto width = [&](int row) {
+        return test::findInk(glyph, QRect(0, row, glyph.width(), 1), [](QRgb p) { return qGray(p) < 128; }).count;
+    };
+    const int stem = width(ink.center().y());
+    return stem > 0 ? double(width(ink.bottom() - 1)) / stem : 0;
+}
+
+} // namespace
+
+void tst_Values::fontSubstitutesHaveCyrillic()
 {
     QFETCH(QString, family);
+    QFETCH(QStringList, faces);
+    QFETCH(bool, serif);
 
-    const QStringList substitutes = QFont::substitutes(family);
-    QVERIFY2(!substitutes.isEmpty(), qPrintable(family));
     const QFont font = designFont(family, 18, false, true);
     const QString used = QFontInfo(font).family();
-    // Where the family itself is installed (Times New Roman on Windows) it
-    // is used as it is.
-    QVERIFY2(used.compare(family, Qt::CaseInsensitive) == 0 || substitutes.contains(used, Qt::CaseInsensitive),
-             qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
+    QVERIFY2(faces.contains(used, Qt::CaseInsensitive), qPrintable(QStringLiteral("%1 became %2").arg(family, used)));
     QVERIFY2(QFontDatabase::writingSystems(used).contains(QFontDatabase::Cyrillic), qPrintable(used));
+
+    const double foot = footOverStem(font);
+    QVERIFY2(serif ? foot > 1.8 : foot < 1.3,
+             qPrintable(QStringLiteral("%1 became %2, foot %3 x its stem").arg(family, used).arg(foot)));
 
     const QFontMetrics metrics(font);
     QVERIFY(metrics.inFont(QChar(0x0416))); // Ж
@@ -155,7 +199,7 @@ void TestValues::fontSubstitutesHaveCyrillic()
         QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
 }
 
-void TestValues::icon_data()
+void tst_Values::icon_data()
 {
     QTest::addColumn<int>("size");
 
@@ -163,7 +207,7 @@ void TestValues::icon_data()
     QTest::newRow("32 x 32") << 32;
 }
 
-void TestValues::icon()
+void tst_Values::icon()
 {
     QFETCH(int, size);
 
@@ -217,7 +261,7 @@ void TestValues::icon()
     QCOMPARE(programIconSet.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), image);
 }
 
-void TestValues::smoothIcon_data()
+void tst_Values::smoothIcon_data()
 {
     QTest::addColumn<int>("size");
 
@@ -226,7 +270,7 @@ void TestValues::smoothIcon_data()
     QTest::newRow("128 x 128") << 128;
 }
 
-void TestValues::smoothIcon()
+void tst_Values::smoothIcon()
 {
     QFETCH(int, size);
 
@@ -303,5 +347,5 @@ void TestValues::smoothIcon()
     QCOMPARE(programIconSet.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), image);
 }
 
-QTEST_MAIN(TestValues)
+QTEST_MAIN(tst_Values)
 #include "tst_values.moc"
