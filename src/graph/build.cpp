@@ -18,12 +18,8 @@ ColorValue curveColour(double r1, double r2, double r3)
 Coefficients readCoefficients(const PlotWindow &window)
 {
     Coefficients coefficients;
-    if (window.Text1)
-        coefficients.k = coefficientValue(window.Text1->Text());
-    if (window.Text2)
-        coefficients.b = coefficientValue(window.Text2->Text());
-    if (window.Text3)
-        coefficients.c = coefficientValue(window.Text3->Text());
+    for (const CoefficientBox &place : window.kind().boxes)
+        coefficients[place.coefficient] = coefficientValue(window.box(place.coefficient)->Text());
     return coefficients;
 }
 
