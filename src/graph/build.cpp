@@ -52,14 +52,12 @@ void drawFrame(DrawingSurface &picture)
     }
 }
 
-int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
-              ColorValue colour)
+void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
+               ColorValue colour)
 {
-    int steps = 0;
     // Nothing in the loop changes the pen, so once gives the same picture.
     picture.DrawWidth(3);
     for (double x = -10; x <= 10; x += 0.001) {
-        ++steps;
         const double y = kind.formula(x, coefficients);
         // A y beyond single precision (or not a number at all) lies far
         // outside the plot; it would only overflow the conversion.
@@ -67,7 +65,6 @@ int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficie
             continue;
         picture.PSet(float(x), float(y), colour);
     }
-    return steps;
 }
 
 void Build(PlotWindow &window, Clock clock, RandomSource &random)

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QAction;
-
 namespace linfunc {
 
 class DrawingSurface;
@@ -36,8 +34,6 @@ class PlotAreaTools : public QObject
 public:
     explicit PlotAreaTools(PlotWindow &window);
 
-    QAction *copyAction() const { return m_copy; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,7 +42,6 @@ private:
 
     PlotWindow &m_window;
     PictureBox *m_picture;
-    QAction *m_copy;
 };
 
 } // namespace linfunc
