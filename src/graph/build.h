@@ -1,5 +1,8 @@
 #pragma once
 
+// The Build command of a plot window: read the boxes, draw the frame, pick
+// the colour, print the legend line and draw the curve.
+
 #include "graph/random.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the plot area offers beyond the window's own controls: copying the
+// graph as a picture, the coordinate tooltip and the screen reader's legend.
+
 #include <QImage>
 #include <QObject>
 #include <QPoint>
