@@ -27,11 +27,14 @@ bool isNumberChar(char16_t c)
 // exponent decide together: 400 digits followed by "e-5" are still too large.
 bool pastLargest(std::string_view number)
 {
-    const std::size_t e = std::min(number.find_first_of("eE"), number.size());
+    const std::size_t e = std::find_if(number.begin(), number.end(), [](char c) { return c == 'e' || c == 'E'; })
+            - number.begin();
     const std::string_view mantissa = number.substr(0, e);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     // Out of range means some digit is not zero.
-    const std::size_t lead = mantissa.find_first_not_of("0.");
+    const std::size_t lead =
+            std::find_if(mantissa.begin(), mantissa.end(), [](char c) { return c != '0' && c != '.'; })
+            - mantissa.begin();
     // The magnitude lies in [10^(order-1), 10^order).
     const long long order = lead < point ? static_cast<long long>(point - lead)
                                           : 1 - static_cast<long long>(lead - point);
@@ -63,19 +66,23 @@ double coefficientValue(QStringView text)
         return 0.0;
 
     // The run of characters a number can hold, as ASCII; from_chars finds
-    // where the number in it ends. Letters never get in, so neither do "inf",
-    // "nan" nor hexadecimal.
-    std::string number;
-    for (; i < text.size() && isNumberChar(text[i].unicode()); ++i)
-        number.push_back(char(text[i].unicode()));
+    // where the number in it ends. No letter but E gets in, so neither do
+    // "inf", "nan" nor hexadecimal.
+    qsizetype end = i;
+    while (end < text.size() && isNumberChar(text[end].unicode()))
+        ++end;
+    std::string number(std::size_t(end - i), '\0');
+    std::transform(text.begin() + i, text.begin() + end, number.begin(), [](QChar c) { return char(c.unicode()); });
 
     double magnitude = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
+    const auto [numberEnd, ec] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
     if (ec == std::errc::invalid_argument)
         return 0.0;
     // Out of range leaves the magnitude untouched: too small reads as zero.
-    if (ec == std::errc::result_out_of_range)
-        magnitude = pastLargest(std::string_view(number.data(), std::size_t(end - number.data()))) ? kLargest : 0.0;
+    if (ec == std::errc::result_out_of_range) {
+        const std::string_view read(number.data(), std::size_t(numberEnd - number.data()));
+        magnitude = pastLargest(read) ? kLargest : 0.0;
+    }
     // Zero in any spelling, "-0" included, is plain +0.
     if (magnitude == 0.0)
         return 0.0;

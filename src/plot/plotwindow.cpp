@@ -77,7 +77,8 @@ PlotWindow::PlotWindow(const FunctionKind &kind, BuildCommand build)
 
     for (const CoefficientBox &place : kind.boxes) {
         const size_t i = coefficientIndex(place.coefficient);
-        this->*kBoxMembers[i] = new TextBox(this, QStringLiteral("Text%1").arg(i + 1), place.box, sans(13.5), Text1Focus - int(i));
+        this->*kBoxMembers[i] =
+                new TextBox(this, QStringLiteral("Text%1").arg(i + 1), place.box, sans(13.5), Text1Focus - int(i));
         Label1[i] = new Label(this, QStringLiteral("Label1(%1)").arg(i), coefficientName(place.coefficient) + u'=',
                               place.label, sans(13.5), kSelectedText);
     }
