@@ -18,12 +18,8 @@ ColorValue curveColour(double r1, double r2, double r3)
 Coefficients readCoefficients(const PlotWindow &window)
 {
     Coefficients coefficients;
-    if (window.Text1)
-        coefficients.k = coefficientValue(window.Text1->Text());
-    if (window.Text2)
-        coefficients.b = coefficientValue(window.Text2->Text());
-    if (window.Text3)
-        coefficients.c = coefficientValue(window.Text3->Text());
+    for (const CoefficientBox &place : window.kind().boxes)
+        coefficients[place.coefficient] = coefficientValue(window.box(place.coefficient)->Text());
     return coefficients;
 }
 
@@ -56,14 +52,12 @@ void drawFrame(DrawingSurface &picture)
     }
 }
 
-int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
-              ColorValue colour)
+void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
+               ColorValue colour)
 {
-    int steps = 0;
     // Nothing in the loop changes the pen, so once gives the same picture.
     picture.DrawWidth(3);
     for (double x = -10; x <= 10; x += 0.001) {
-        ++steps;
         const double y = kind.formula(x, coefficients);
         // A y beyond single precision (or not a number at all) lies far
         // outside the plot; it would only overflow the conversion.
@@ -71,7 +65,6 @@ int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficie
             continue;
         picture.PSet(float(x), float(y), colour);
     }
-    return steps;
 }
 
 void Build(PlotWindow &window, Clock clock, RandomSource &random)

@@ -1,5 +1,8 @@
 #pragma once
 
+// The Build command of a plot window: read the boxes, draw the frame, pick
+// the colour, print the legend line and draw the curve.
+
 #include "graph/random.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
@@ -12,16 +15,15 @@ namespace linfunc {
 // Red, green and blue from three uniform numbers, each rounded half to even.
 ColorValue curveColour(double r1, double r2, double r3);
 
-// Reads the coefficient boxes of a window's kind: Text1 gives k, Text2 b, Text3 c.
+// Reads the boxes the window's kind has; a coefficient without a box is 0.
 Coefficients readCoefficients(const PlotWindow &window);
 
 // The frame: grid, axes and their labels, into Picture1.
 void drawFrame(DrawingSurface &picture);
 
 // The curve of a kind as dots of width 3 from x = -10 while x <= 10.
-// Returns the number of x values visited.
-int drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
-              ColorValue colour);
+void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
+               ColorValue colour);
 
 // The whole Build command on one window.
 void Build(PlotWindow &window, Clock clock, RandomSource &random);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Where Build's curve colour comes from: a generator seeded from the time of
+// day, behind an interface that tests replace.
+
 #include <cstdint>
 #include <random>
 

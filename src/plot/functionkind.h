@@ -1,22 +1,58 @@
 #pragma once
 
+// The five plot windows as data: one FunctionKind record for each of Form1 to
+// Form5 holds everything that sets the window apart. plotwindow.cpp builds a
+// window from its record; graph/build.cpp reads the boxes and prints the
+// legend from it.
+
+#include "toolkit/controls.h"
+
 #include <QString>
+#include <QtGlobal>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace linfunc {
 
+// A coefficient's number is its place everywhere: k, b and c are typed into
+// Text1, Text2 and Text3, captioned by Label1(0), Label1(1) and Label1(2).
 enum class Coefficient { K = 0, B = 1, C = 2 };
 
-struct Coefficients {
-    double k = 0;
-    double b = 0;
-    double c = 0;
+constexpr std::size_t coefficientIndex(Coefficient which) { return std::size_t(which); }
 
-    double operator[](Coefficient which) const
-    {
-        return which == Coefficient::K ? k : which == Coefficient::B ? b : c;
-    }
+// "k", "b" or "c".
+QString coefficientName(Coefficient which);
+
+// The numbers read from a window's boxes; a coefficient it has no box for is 0.
+struct Coefficients {
+    std::array<double, 3> values{};
+
+    double &operator[](Coefficient which) { return values[coefficientIndex(which)]; }
+    double operator[](Coefficient which) const { return values[coefficientIndex(which)]; }
+};
+
+// Where one coefficient is typed: its box and the caption beside it, in twips.
+struct CoefficientBox {
+    Coefficient coefficient;
+    ControlRect box;
+    ControlRect label;
+};
+
+// The controls every plot window has, in twips.
+struct PlotLayout {
+    ControlRect picture;      // Picture1
+    ControlRect instructions; // Label3
+    ControlRect build;        // cmd1
+    ControlRect clear;        // Command6
+    ControlRect formula;      // Label2
+    bool formulaBold;
+};
+
+// The window's own font, in which the legend lines are printed.
+struct LegendFont {
+    qreal points;
+    bool bold;
 };
 
 // One piece of a legend line: a literal followed by a coefficient's number text.
@@ -27,16 +63,15 @@ struct LegendPart {
 
 // Everything that sets one plot window apart from the others.
 struct FunctionKind {
-    int form;              // 1 to 5: Form1 ... Form5
-    QString name;          // "Form1" ...
+    QString name; // "Form1" ...
     QString caption;
     QString formulaLabel;
-    // Which of Text1 (k), Text2 (b) and Text3 (c) the window has.
-    std::array<bool, 3> hasBox;
+    ControlRect place; // the client area on the screen, in twips
+    LegendFont font;
+    PlotLayout layout;
+    std::vector<CoefficientBox> boxes; // in the order of Text1, Text2, Text3
     std::vector<LegendPart> legend;
     double (*formula)(double x, const Coefficients &coefficients);
-
-    bool has(Coefficient which) const { return hasBox[size_t(which)]; }
 };
 
 const std::array<FunctionKind, 5> &functionKinds();

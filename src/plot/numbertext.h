@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's number texts, all free of the C locale: what a coefficient
+// box reads as, a coefficient in a legend line, and an axis label.
+
 #include <QString>
 #include <QStringView>
 

@@ -53,19 +53,18 @@ QString legendDescription(const QStringList &printedLines)
 }
 
 PlotAreaTools::PlotAreaTools(PlotWindow &window)
-    : QObject(&window), m_window(window), m_picture(window.Picture1),
-      m_copy(new QAction(QStringLiteral("Копировать рисунок"), window.Picture1))
+    : QObject(&window), m_window(window), m_picture(window.Picture1)
 {
-    PictureBox *picture = window.Picture1;
+    auto *copy = new QAction(QStringLiteral("Копировать рисунок"), m_picture);
     // Only while the plot area has the focus: Ctrl+C in a text box still copies its text.
-    m_copy->setShortcut(QKeySequence::Copy);
-    m_copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_copy, &QAction::triggered, this, &PlotAreaTools::copyGraph);
-    picture->addAction(m_copy);
-    picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &PlotAreaTools::copyGraph);
+    m_picture->addAction(copy);
+    m_picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     // While a tooltip is up, Qt asks again at every mouse move: the
     // coordinates follow the mouse.
-    picture->installEventFilter(this);
+    m_picture->installEventFilter(this);
 }
 
 void PlotAreaTools::copyGraph()

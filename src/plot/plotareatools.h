@@ -1,12 +1,13 @@
 #pragma once
 
+// What the plot area offers beyond the window's own controls: copying the
+// graph as a picture, the coordinate tooltip and the screen reader's legend.
+
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-
-class QAction;
 
 namespace linfunc {
 
@@ -36,8 +37,6 @@ class PlotAreaTools : public QObject
 public:
     explicit PlotAreaTools(PlotWindow &window);
 
-    QAction *copyAction() const { return m_copy; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,7 +45,6 @@ private:
 
     PlotWindow &m_window;
     PictureBox *m_picture;
-    QAction *m_copy;
 };
 
 } // namespace linfunc

@@ -1,5 +1,8 @@
 #pragma once
 
+// One plot window, built from its FunctionKind record, and its Clear command.
+// Build itself lives in graph/ and comes in as a callable.
+
 #include "plot/functionkind.h"
 #include "toolkit/controls.h"
 #include "toolkit/window.h"
@@ -9,8 +12,6 @@
 
 namespace linfunc {
 
-// One of the five plot windows, laid out from its function kind. The Build
-// command comes from outside, so that this layer knows nothing of graphs.
 class PlotWindow : public Window
 {
     Q_OBJECT

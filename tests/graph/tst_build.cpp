@@ -692,7 +692,14 @@ void tst_Build::curveSamplesFromMinusTenByThousandths()
 {
     PlotFixture f(3);
     QVERIFY(f.show());
-    QCOMPARE(drawCurve(*f.window.Picture1, functionKind(3), Coefficients{1, 0, 0}, kBlack), 20001);
+    static int visited = 0;
+    FunctionKind counting = functionKind(3);
+    counting.formula = [](double x, const Coefficients &c) {
+        ++visited;
+        return functionKind(3).formula(x, c);
+    };
+    drawCurve(*f.window.Picture1, counting, Coefficients{1, 0, 0}, kBlack);
+    QCOMPARE(visited, 20001);
     f.clear();
 
     // So steep that a dot shows only where k·x + b is within a few millionths
