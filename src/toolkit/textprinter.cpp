@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace linfunc {
 
@@ -36,16 +35,7 @@ const QFontMetrics &TextPrinter::metrics()
 QRect TextPrinter::print(QPoint topLeft, const QString &text, QColor colour)
 {
     const Layout &laidOut = layout(text);
-    const int baseline = topLeft.y() + metrics().ascent();
-    if (laidOut.runs.isEmpty()) {
-        painter(true, colour).drawText(QPoint(topLeft.x(), baseline), text);
-    } else {
-        // The same glyphs at the same places as drawText would put them.
-        QPainter &p = painter(false, colour);
-        const QPointF origin(topLeft.x(), baseline - laidOut.runsAscent);
-        for (const QGlyphRun &run : laidOut.runs)
-            p.drawGlyphRun(origin, run);
-    }
+    painter(colour).drawStaticText(QPointF(topLeft), laidOut.text);
     return laidOut.box.translated(topLeft);
 }
 
@@ -62,28 +52,24 @@ const TextPrinter::Layout &TextPrinter::layout(const QString &text)
                       .translated(0, fm.ascent())
                       .united(QRect(0, 0, fm.horizontalAdvance(text), fm.height()))
                       .adjusted(-2, -2, 2, 2);
-    QTextLayout textLayout(text, m_font, &m_image);
-    textLayout.beginLayout();
-    QTextLine line = textLayout.createLine();
-    textLayout.endLayout();
-    // Anything that is not one plain line (a line break, say) is left to drawText.
-    if (line.isValid() && textLayout.lineCount() == 1 && line.textLength() == text.size()) {
-        laidOut.runs = textLayout.glyphRuns();
-        laidOut.runsAscent = line.ascent();
-    }
+    laidOut.text.setText(text);
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.prepare(QTransform(), m_font);
     if (m_layouts.size() >= kLayoutsKept)
         m_layouts.clear();
     return *m_layouts.insert(text, laidOut);
 }
 
-QPainter &TextPrinter::painter(bool withFont, QColor colour)
+QPainter &TextPrinter::painter(QColor colour)
 {
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(&m_image);
         m_pinnedBits = m_image.bits();
         m_painterFontStale = true;
     }
-    if (withFont && m_painterFontStale) {
+    // A static text is drawn in the painter's font; another one would lay it
+    // out again.
+    if (m_painterFontStale) {
         m_painter->setFont(m_font);
         m_painterFontStale = false;
     }

@@ -3,11 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QHash>
-#include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -18,9 +17,9 @@ class QPainter;
 namespace linfunc {
 
 // Prints lines of text into a drawing surface's image, pixel for pixel as
-// QPainter::drawText puts them, but cheaply: a text is laid out once and
-// then drawn from its glyph runs, and the painter stays open from one line
-// to the next.
+// QPainter::drawText puts them, but cheaply: each text is laid out once as a
+// QStaticText, and the painter stays open from one line to the next (opening
+// it and giving it the font for every line makes a Build a fifth dearer).
 class TextPrinter
 {
 public:
@@ -48,12 +47,11 @@ public:
 
 private:
     struct Layout {
-        QRect box;             // where it puts ink, from its top-left corner
-        QList<QGlyphRun> runs; // empty: drawn with drawText
-        qreal runsAscent = 0;  // the runs' baseline below their origin
+        QRect box; // where it puts ink, from its top-left corner
+        QStaticText text;
     };
     const Layout &layout(const QString &text);
-    QPainter &painter(bool withFont, QColor colour);
+    QPainter &painter(QColor colour);
     void forgetLayouts();
 
     QImage &m_image;
@@ -61,7 +59,7 @@ private:
     std::optional<QFontMetrics> m_metrics;
     // Shaping costs several times more than drawing the glyphs.
     QHash<QString, Layout> m_layouts;
-    // Opening a painter and giving it the font cost more than the text.
+    // While it is open, any copy of the image is a deep one.
     std::unique_ptr<QPainter> m_painter;
     uchar *m_pinnedBits = nullptr;
     bool m_painterFontStale = true;
