@@ -3,7 +3,6 @@
 #include "toolkit/twips.h"
 #include "toolkit/window.h"
 
-#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -7,52 +7,13 @@
 
 namespace linfunc {
 
-namespace {
-
-// Dots are a few pixels wide: for them plain stores beat setting up a
-// vectorised fill.
-inline void fillRow(QRgb *row, int n, QRgb rgb)
-{
-    switch (n) {
-    case 3: row[2] = rgb; [[fallthrough]];
-    case 2: row[1] = rgb; [[fallthrough]];
-    case 1: row[0] = rgb; return;
-    default: std::fill(row, row + n, rgb);
-    }
-}
-
-void fillDevice(const RasterImage &image, int left, int top, int right, int bottom, QRgb rgb)
+void fillDevicePixels(const RasterImage &image, int left, int top, int right, int bottom, QRgb rgb)
 {
     for (int y = top; y < bottom; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.bits + y * image.stride);
         std::fill(row + left, row + right, rgb);
     }
 }
-
-// The area from left, top to right, bottom (exclusive) clipped to the
-// image; inline, since it runs for every dot of a curve.
-inline QRect fillClipped(const RasterImage &image, int left, int top, int right, int bottom, QRgb rgb)
-{
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, image.size.width());
-    bottom = std::min(bottom, image.size.height());
-    if (left >= right || top >= bottom)
-        return QRect();
-    if (image.ratio != 1.0) {
-        const qreal r = image.ratio;
-        fillDevice(image, int(std::floor(left * r)), int(std::floor(top * r)),
-                   std::min(int(std::floor(right * r)), image.deviceSize.width()),
-                   std::min(int(std::floor(bottom * r)), image.deviceSize.height()), rgb);
-    } else {
-        uchar *row = image.bits + top * image.stride + left * qsizetype(sizeof(QRgb));
-        for (int y = top; y < bottom; ++y, row += image.stride)
-            fillRow(reinterpret_cast<QRgb *>(row), right - left, rgb);
-    }
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-} // namespace
 
 RasterImage RasterImage::open(QImage &image, QSize logicalSize)
 {
@@ -64,20 +25,18 @@ QRect fillArea(const RasterImage &image, QRect area, QRgb rgb)
     return fillClipped(image, area.left(), area.top(), area.right() + 1, area.bottom() + 1, rgb);
 }
 
+void fillRow(QRgb *row, int n, QRgb rgb)
+{
+    std::fill(row, row + n, rgb);
+}
+
 void eraseArea(const RasterImage &image, QRect area, QRgb rgb)
 {
     const qreal r = image.ratio;
-    fillDevice(image, std::max(0, int(std::floor(area.left() * r))), std::max(0, int(std::floor(area.top() * r))),
-               std::min(image.deviceSize.width(), int(std::ceil((area.right() + 1) * r))),
-               std::min(image.deviceSize.height(), int(std::ceil((area.bottom() + 1) * r))), rgb);
-}
-
-QRect fillSquare(const RasterImage &image, QPointF centre, int width, QRgb rgb)
-{
-    const int back = (width - 1) / 2;
-    const int left = roundPixel(centre.x()) - back;
-    const int top = roundPixel(centre.y()) - back;
-    return fillClipped(image, left, top, left + width, top + width, rgb);
+    fillDevicePixels(image, std::max(0, int(std::floor(area.left() * r))),
+                     std::max(0, int(std::floor(area.top() * r))),
+                     std::min(image.deviceSize.width(), int(std::ceil((area.right() + 1) * r))),
+                     std::min(image.deviceSize.height(), int(std::ceil((area.bottom() + 1) * r))), rgb);
 }
 
 QRect drawLine(const RasterImage &image, QPointF a, QPointF b, int width, QRgb rgb)

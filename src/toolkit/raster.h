@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
+#include <cmath>
+
 namespace linfunc {
 
 // Plain rasterising into an image's scanlines, without a painter: filled
@@ -50,10 +53,20 @@ QRect fillArea(const RasterImage &image, QRect area, QRgb rgb);
 // Fills every device pixel the area touches; for clearing what was drawn.
 void eraseArea(const RasterImage &image, QRect area, QRgb rgb);
 
+// The area from left, top to right, bottom (exclusive) clipped to the
+// image and filled; what fillArea and fillSquare do.
+inline QRect fillClipped(const RasterImage &image, int left, int top, int right, int bottom, QRgb rgb);
+
 // A square pen of `width` pixels on the pixel nearest to `centre`, which
 // must be in pixel range; an even pen reaches one pixel further right and
 // down than left and up.
-QRect fillSquare(const RasterImage &image, QPointF centre, int width, QRgb rgb);
+inline QRect fillSquare(const RasterImage &image, QPointF centre, int width, QRgb rgb)
+{
+    const int back = (width - 1) / 2;
+    const int left = roundPixel(centre.x()) - back;
+    const int top = roundPixel(centre.y()) - back;
+    return fillClipped(image, left, top, left + width, top + width, rgb);
+}
 
 // A line between two points in logical pixels, drawn with the square pen
 // along the pixels Bresenham's algorithm picks between the clipped ends.
@@ -67,5 +80,45 @@ QImage surfaceImage(QSize logicalSize, qreal ratio, int dotsPerMeter, QRgb backg
 
 // The picture of logicalSize drawn again at another device pixel ratio.
 QImage atPixelRatio(const QImage &picture, QSize logicalSize, qreal ratio, QRgb background);
+
+// The rest is inline because it runs for every dot of a curve: a call per
+// dot, and handing its rectangle back through memory, cost more than the
+// stores themselves.
+
+// Device pixels from left, top to right, bottom (exclusive).
+void fillDevicePixels(const RasterImage &image, int left, int top, int right, int bottom, QRgb rgb);
+// A row of more than three pixels.
+void fillRow(QRgb *row, int n, QRgb rgb);
+
+inline QRect fillClipped(const RasterImage &image, int left, int top, int right, int bottom, QRgb rgb)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image.size.width());
+    bottom = std::min(bottom, image.size.height());
+    if (left >= right || top >= bottom)
+        return QRect();
+    if (image.ratio != 1.0) {
+        const qreal r = image.ratio;
+        fillDevicePixels(image, int(std::floor(left * r)), int(std::floor(top * r)),
+                         std::min(int(std::floor(right * r)), image.deviceSize.width()),
+                         std::min(int(std::floor(bottom * r)), image.deviceSize.height()), rgb);
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    }
+    const int n = right - left;
+    uchar *row = image.bits + top * image.stride + left * qsizetype(sizeof(QRgb));
+    for (int y = top; y < bottom; ++y, row += image.stride) {
+        QRgb *pixels = reinterpret_cast<QRgb *>(row);
+        // Dots are a few pixels wide: for them plain stores beat setting up
+        // a vectorised fill.
+        switch (n) {
+        case 3: pixels[2] = rgb; [[fallthrough]];
+        case 2: pixels[1] = rgb; [[fallthrough]];
+        case 1: pixels[0] = rgb; break;
+        default: fillRow(pixels, n, rgb);
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 } // namespace linfunc
