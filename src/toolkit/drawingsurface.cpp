@@ -2,7 +2,6 @@
 
 #include "toolkit/twips.h"
 
-#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <utility>
