@@ -42,18 +42,16 @@ QColor systemColor(int index)
 
 } // namespace
 
+QRgb systemRgb(ColorValue value)
+{
+    return toQColor(value).rgb();
+}
+
 QColor toQColor(ColorValue value)
 {
     if (isSystemColor(value))
         return systemColor(int(value & 0xFF));
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-QRgb toRgb(ColorValue value)
-{
-    if (isSystemColor(value))
-        return toQColor(value).rgb();
-    return qRgb(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
 } // namespace linfunc

@@ -23,7 +23,16 @@ constexpr ColorValue kSelectedText = 0x8000000E;
 
 QColor toQColor(ColorValue value);
 
-// The same colour as a 32-bit pixel, opaque.
-QRgb toRgb(ColorValue value);
+// A colour of the desktop's palette as a 32-bit pixel.
+QRgb systemRgb(ColorValue value);
+
+// The same colour as a 32-bit pixel, opaque. Inline, since every dot of a
+// curve comes through here and a plain value needs no look-up in the palette.
+inline QRgb toRgb(ColorValue value)
+{
+    if (isSystemColor(value))
+        return systemRgb(value);
+    return qRgb(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
 
 } // namespace linfunc

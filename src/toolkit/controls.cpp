@@ -3,7 +3,6 @@
 #include "toolkit/twips.h"
 #include "toolkit/window.h"
 
-#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -77,51 +76,15 @@ TextBox::TextBox(Window *window, const QString &name, ControlRect rect, const QF
 }
 
 PictureBox::PictureBox(Window *window, const QString &name, ControlRect rect, const QFont &font, int focusIndex)
-    : QFrame(window), DrawingSurface(kDefaultBackColor, font, kDefaultForeColor)
+    : SurfaceWidget(kDefaultBackColor, font, kDefaultForeColor, window)
 {
     place(this, name, rect, font);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_StaticContents);
     // Before the window builds its Tab order: setTabOrder skips NoFocus widgets.
     setFocusPolicy(Qt::StrongFocus);
     window->setFocusIndex(this, focusIndex);
     setupSurface(contentsRect().size(), devicePixelRatioF());
-}
-
-void PictureBox::paintEvent(QPaintEvent *event)
-{
-    const QRect inner = contentsRect();
-    if (!inner.contains(event->rect()))
-        QFrame::paintEvent(event);
-    QPainter painter(this);
-    const QRect area = event->rect().intersected(inner);
-    if (area.isEmpty())
-        return;
-    const qreal dpr = image().devicePixelRatio();
-    const QRect local = area.translated(-inner.topLeft());
-    const QRectF source(local.x() * dpr, local.y() * dpr, local.width() * dpr, local.height() * dpr);
-    painter.drawImage(QRectF(area), image(), source);
-}
-
-void PictureBox::showEvent(QShowEvent *event)
-{
-    setSurfaceDevicePixelRatio(devicePixelRatioF());
-    QFrame::showEvent(event);
-}
-
-void PictureBox::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ScreenChangeInternal)
-        setSurfaceDevicePixelRatio(devicePixelRatioF());
-    QFrame::changeEvent(event);
-}
-
-void PictureBox::surfaceChanged()
-{
-    QMetaObject::invokeMethod(
-        this, [this] { update(takeDirtyRect().translated(contentsRect().topLeft())); }, Qt::QueuedConnection);
 }
 
 } // namespace linfunc

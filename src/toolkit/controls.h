@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/colorvalue.h"
-#include "toolkit/drawingsurface.h"
+#include "toolkit/surfacewidget.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -56,20 +56,14 @@ public:
 
 // A framed drawing area that takes the focus and keeps the desktop's
 // default colours.
-class PictureBox : public QFrame, public DrawingSurface
+class PictureBox : public SurfaceWidget<QFrame>
 {
     Q_OBJECT
 public:
     PictureBox(Window *window, const QString &name, ControlRect rect, const QFont &font, int focusIndex);
 
-    // Where the drawing area starts within the frame, in logical pixels.
-    QPoint surfaceOrigin() const { return contentsRect().topLeft(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void surfaceChanged() override;
+    // The drawing area lies inside the frame.
+    QPoint surfaceOrigin() const override { return contentsRect().topLeft(); }
 };
 
 } // namespace linfunc

@@ -1,21 +1,16 @@
 #pragma once
 
 #include "toolkit/colorvalue.h"
+#include "toolkit/raster.h"
+#include "toolkit/scalemapping.h"
+#include "toolkit/textprinter.h"
 
 #include <QFont>
-#include <QFontMetrics>
-#include <QGlyphRun>
-#include <QHash>
 #include <QImage>
-#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <optional>
-
-class QPainter;
 
 namespace linfunc {
 
@@ -23,8 +18,11 @@ namespace linfunc {
 // picture box offer it. The picture is kept in an image at device resolution
 // and survives any repaint the desktop asks for.
 //
-// Coordinates: the user corners set by Scale map onto the outermost pixels of
-// the surface, so a line drawn at the right or bottom edge is still visible.
+// This class keeps the drawing state (scale, pen, colours, current
+// position) and the areas to repaint and to clear. The mapping itself is
+// ScaleMapping (scalemapping.h), the pixels are written by raster.h, text
+// by TextPrinter (textprinter.h); SurfaceWidget (surfacewidget.h) shows the
+// picture in a widget.
 class DrawingSurface
 {
 public:
@@ -46,32 +44,28 @@ public:
     void Cls();
     void ForeColor(ColorValue colour) { m_fore = colour; }
     ColorValue ForeColor() const { return m_fore; }
-    void FontBold(bool bold);
-    bool FontBold() const { return m_font.bold(); }
+    void FontBold(bool bold) { m_text.setBold(bold); }
+    bool FontBold() const { return m_text.font().bold(); }
 
     double CurrentX() const { return m_curX; }
     double CurrentY() const { return m_curY; }
-    double ScaleLeft() const { return m_x1; }
-    double ScaleTop() const { return m_y1; }
-    double ScaleRight() const { return m_x2; }
-    double ScaleBottom() const { return m_y2; }
+    double ScaleLeft() const { return m_scale.left(); }
+    double ScaleTop() const { return m_scale.top(); }
+    double ScaleRight() const { return m_scale.right(); }
+    double ScaleBottom() const { return m_scale.bottom(); }
     // True once Scale has replaced the twips a surface starts with.
     bool hasUserScale() const { return m_userScale; }
     int drawWidth() const { return m_penWidth; }
     ColorValue BackColor() const { return m_back; }
-    const QFont &surfaceFont() const { return m_font; }
+    const QFont &surfaceFont() const { return m_text.font(); }
 
     // The picture at device resolution; its devicePixelRatio is set.
     const QImage &image() const { return m_image; }
     // Size of the drawing area in logical pixels.
-    QSize surfaceSize() const { return QSize(m_w, m_h); }
+    QSize surfaceSize() const { return m_size; }
     // User coordinates to logical pixel coordinates, and back.
-    QPointF toPixel(double x, double y) const;
-    QPointF toUser(QPointF pixel) const;
-    // Visible lines printed since the last Cls, kept for screen readers when
-    // recordPrintedLines is on.
-    const QStringList &printedLines() const { return m_printed; }
-    void recordPrintedLines(bool on) { m_recordPrinted = on; }
+    QPointF toPixel(double x, double y) const { return m_scale.toPixel(x, y); }
+    QPointF toUser(QPointF pixel) const { return m_scale.fromPixel(pixel); }
 
 protected:
     DrawingSurface(ColorValue back, const QFont &font, ColorValue fore);
@@ -85,65 +79,40 @@ protected:
     // What Cls paints over the background colour. It must paint opaque
     // pixels: Cls clears only what was drawn and paints this over the rest.
     virtual void paintBackground(QImage &) {}
+    // A line of text was printed with its top on the surface.
+    virtual void linePrinted(const QString &) {}
+    // Cls has run.
+    virtual void cleared() {}
     // The changed area in logical pixels since the last call.
     QRect takeDirtyRect();
 
 private:
-    void fillLogical(int left, int top, int right, int bottom, QRgb rgb);
-    void fillScaled(int left, int top, int right, int bottom, QRgb rgb);
-    // A dot of the pen width centred on a point in logical pixels.
+    const RasterImage &raster();
     void dot(double px, double py, QRgb rgb);
-    void markDirty(int left, int top, int right, int bottom);
-    void queueRepaint(int left, int top, int right, int bottom);
-    void startRepaint(int left, int top, int right, int bottom);
-    void keepDirtyAsInk();
-    void updateMapping();
-    void clearImage();
-    void clearArea(int left, int top, int right, int bottom);
-    const QFontMetrics &metrics();
-    struct PrintedText;
-    const PrintedText &printedText(const QString &text);
-    QPainter &textPainter(bool withFont);
-    void endTextPainter();
-    void fontChanged();
+    void drawn(QRect area);
+    void queueRepaint(QRect area);
+    void addDrawingToInk();
 
     ColorValue m_back;
     ColorValue m_fore;
-    QFont m_font;
     QImage m_image;
-    int m_w = 0;
-    int m_h = 0;
+    // m_image opened for drawing; raster() renews the pixel pointer.
+    RasterImage m_raster;
+    QSize m_size;
     qreal m_dpr = 1.0;
     int m_penWidth = 1;
-    double m_x1 = 0, m_y1 = 0, m_x2 = 1, m_y2 = 1;
-    double m_sx = 1, m_sy = 1; // logical pixels per user unit
-    double m_curX = 0, m_curY = 0;
-    int m_dirtyL = 0, m_dirtyT = 0, m_dirtyR = 0, m_dirtyB = 0; // exclusive right/bottom
-    bool m_dirtyPending = false;
-    bool m_dirtyIsInk = false; // the pending repaint holds drawing
-    // Everything drawn since the surface was last blank, exclusive right/bottom.
-    int m_inkL = 0, m_inkT = 0, m_inkR = 0, m_inkB = 0;
-    bool m_inked = false;
-    qsizetype m_stride = 0;
-    std::optional<QFontMetrics> m_metrics;
-    // A recently printed text, laid out once: shaping costs several times
-    // more than drawing the glyphs.
-    struct PrintedText {
-        QRect box;             // where it puts ink, from its top-left corner
-        QList<QGlyphRun> runs; // empty: drawn with drawText
-        qreal runsAscent = 0;  // the runs' baseline below their origin
-    };
-    QHash<QString, PrintedText> m_texts;
-    // Kept open from one Print to the next: opening a painter and giving it
-    // the font cost more than the text. While it is open, any copy of the
-    // image is a deep one. Declared after m_image, so it closes first.
-    std::unique_ptr<QPainter> m_painter;
-    // The image's pixels while the painter is open: nothing can detach it then.
-    uchar *m_paintedBits = nullptr;
-    bool m_painterFontStale = false;
-    bool m_recordPrinted = false;
+    ScaleMapping m_scale;
     bool m_userScale = false;
-    QStringList m_printed;
+    double m_curX = 0, m_curY = 0;
+    // Still to be repainted; null when no repaint is queued.
+    QRect m_dirty;
+    // Whether m_dirty holds drawing, which joins m_ink when it is taken;
+    // what Cls cleared does not.
+    bool m_dirtyHoldsDrawing = false;
+    // Everything drawn since the surface was last blank; null when it is.
+    QRect m_ink;
+    // Declared after m_image: it closes its painter on the image first.
+    TextPrinter m_text;
 };
 
 } // namespace linfunc

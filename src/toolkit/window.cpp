@@ -3,28 +3,21 @@
 #include "toolkit/icon.h"
 #include "toolkit/twips.h"
 
-#include <QEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
 namespace linfunc {
 
 Window::Window(const WindowDesign &design, QWidget *parent)
-    : QWidget(parent, Qt::Window), DrawingSurface(design.backColor, design.font, kDefaultForeColor),
-      m_picture(design.picture)
+    : SurfaceWidget(design.backColor, design.font, kDefaultForeColor, parent, Qt::Window), m_picture(design.picture)
 {
     setWindowTitle(design.caption);
     setWindowIcon(programIcon());
     setFont(design.font);
-    // Everything is painted from the backing image.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_StaticContents);
     const QRect client = twipsRect(design.left, design.top, design.width, design.height);
     setFixedSize(client.size());
     // setGeometry places the client area, move() would place the frame.
     setGeometry(client);
     setupSurface(client.size(), devicePixelRatioF());
-    recordPrintedLines(true);
 }
 
 void Window::setFocusIndex(QWidget *control, int index)
@@ -59,30 +52,7 @@ void Window::applyFocusOrder()
 void Window::showEvent(QShowEvent *event)
 {
     applyFocusOrder();
-    setSurfaceDevicePixelRatio(devicePixelRatioF());
-    QWidget::showEvent(event);
-}
-
-void Window::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ScreenChangeInternal)
-        setSurfaceDevicePixelRatio(devicePixelRatioF());
-    QWidget::changeEvent(event);
-}
-
-void Window::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    const QRect area = event->rect();
-    const qreal dpr = image().devicePixelRatio();
-    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
-    painter.drawImage(QRectF(area), image(), source);
-}
-
-void Window::surfaceChanged()
-{
-    // Many drawing calls in a row become one repaint of what they touched.
-    QMetaObject::invokeMethod(this, [this] { update(takeDirtyRect()); }, Qt::QueuedConnection);
+    SurfaceWidget::showEvent(event);
 }
 
 void Window::paintBackground(QImage &image)

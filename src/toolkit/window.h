@@ -1,11 +1,12 @@
 #pragma once
 
 #include "toolkit/colorvalue.h"
-#include "toolkit/drawingsurface.h"
+#include "toolkit/surfacewidget.h"
 
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <map>
 
@@ -30,8 +31,9 @@ struct WindowDesign {
 };
 
 // A top-level window of fixed size whose client area is a drawing surface,
-// painted beneath the controls.
-class Window : public QWidget, public DrawingSurface
+// painted beneath the controls. It keeps the lines printed on it for screen
+// readers.
+class Window : public SurfaceWidget<QWidget>
 {
     Q_OBJECT
 public:
@@ -42,12 +44,14 @@ public:
     void setFocusIndex(QWidget *control, int index);
     QList<QWidget *> focusOrder() const;
 
+    // The visible lines printed since the last Cls.
+    const QStringList &printedLines() const { return m_printedLines; }
+
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void surfaceChanged() override;
     void paintBackground(QImage &image) override;
+    void linePrinted(const QString &text) override { m_printedLines.append(text); }
+    void cleared() override { m_printedLines.clear(); }
 
 private:
     void applyFocusOrder();
@@ -55,6 +59,7 @@ private:
     QImage m_picture;
     std::map<int, QWidget *> m_focusOrder;
     bool m_focusApplied = false;
+    QStringList m_printedLines;
 };
 
 } // namespace linfunc

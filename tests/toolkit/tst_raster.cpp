@@ -1,0 +1,155 @@
+#include "toolkit/raster.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace linfunc;
+
+namespace {
+
+constexpr QRgb kBack = qRgb(255, 255, 255);
+constexpr QRgb kInk = qRgb(0, 0, 255);
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kFar = 1e300;
+
+// 20 x 10 logical pixels, filled with the background.
+QImage blank(qreal ratio = 1.0)
+{
+    return surfaceImage(QSize(20, 10), ratio, 3780, kBack);
+}
+
+// The box and the number of device pixels that are not background.
+std::pair<QRect, int> inkIn(const QImage &image)
+{
+    QRect box;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != kBack) {
+                box |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    return {box, count};
+}
+
+} // namespace
+
+class TestRaster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void draw_data();
+    void draw();
+    void fractionalRatio_data();
+    void fractionalRatio();
+    void pictureKeepsItsPlaceAtAnotherRatio();
+};
+
+void TestRaster::draw_data()
+{
+    QTest::addColumn<bool>("isLine");
+    QTest::addColumn<QLineF>("points"); // a line's ends, or a square's centre in p1
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("line end past the right edge") << true << QLineF(5, 4, 100, 4) << 1 << QRect(5, 4, 15, 1) << 15;
+    QTest::newRow("line between -1e300 and 1e300") << true << QLineF(-kFar, 2, kFar, 2) << 1 << QRect(0, 2, 20, 1)
+                                                   << 20;
+    QTest::newRow("diagonal leaving through the bottom")
+            << true << QLineF(0, 0, 30, 30) << 1 << QRect(0, 0, 10, 10) << 10;
+    QTest::newRow("diagonal entering from far up-left")
+            << true << QLineF(-kFar, -kFar, 3, 3) << 1 << QRect(0, 0, 4, 4) << 4;
+    QTest::newRow("line just above the top edge") << true << QLineF(0, -1, 19, -1) << 1 << QRect() << 0;
+    // Rows -4 to 0: the pen's lowest row is the image's top one.
+    QTest::newRow("pen of width 5 reaching in from above")
+            << true << QLineF(0, -2, 19, -2) << 5 << QRect(0, 0, 20, 1) << 20;
+    QTest::newRow("line to NaN") << true << QLineF(1, 1, kNaN, 5) << 1 << QRect() << 0;
+    QTest::newRow("line from infinity")
+            << true << QLineF(std::numeric_limits<double>::infinity(), 1, 5, 5) << 1 << QRect() << 0;
+    QTest::newRow("square of width 3 on the right edge") << false << QLineF(19, 5, 0, 0) << 3 << QRect(18, 4, 2, 3)
+                                                         << 6;
+    QTest::newRow("square of width 3 straddling the top-left corner")
+            << false << QLineF(0, 0, 0, 0) << 3 << QRect(0, 0, 2, 2) << 4;
+    QTest::newRow("square of width 3 straddling the bottom-right corner")
+            << false << QLineF(19.4, 9.4, 0, 0) << 3 << QRect(18, 8, 2, 2) << 4;
+    QTest::newRow("even pen reaches right and down") << false << QLineF(5, 5, 0, 0) << 2 << QRect(5, 5, 2, 2) << 4;
+    QTest::newRow("a half rounds up") << false << QLineF(4.5, -0.5, 0, 0) << 1 << QRect(5, 0, 1, 1) << 1;
+    QTest::newRow("just below a half rounds down, off the image")
+            << false << QLineF(4, -0.51, 0, 0) << 1 << QRect() << 0;
+    QTest::newRow("pen wider than the image") << false << QLineF(10, 5, 0, 0) << 41 << QRect(0, 0, 20, 10) << 200;
+}
+
+void TestRaster::draw()
+{
+    QFETCH(bool, isLine);
+    QFETCH(QLineF, points);
+    QFETCH(int, width);
+    QFETCH(QRect, box);
+    QFETCH(int, count);
+
+    QImage image = blank();
+    const RasterImage raster = RasterImage::open(image, QSize(20, 10));
+    const QRect filled = isLine ? drawLine(raster, points.p1(), points.p2(), width, kInk)
+                                : fillSquare(raster, points.p1(), width, kInk);
+
+    const auto [inkBox, inkCount] = inkIn(image);
+    QCOMPARE(inkBox, box);
+    QCOMPARE(inkCount, count);
+    // What a caller repaints is exactly what changed.
+    QCOMPARE(filled, box);
+}
+
+void TestRaster::fractionalRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("erase");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("deviceBox");
+
+    QTest::newRow("ratio 2, fill at the bottom-right corner")
+            << 2.0 << false << QRect(19, 9, 3, 3) << QRect(38, 18, 2, 2);
+    QTest::newRow("ratio 2, erase at the bottom-right corner")
+            << 2.0 << true << QRect(19, 9, 3, 3) << QRect(38, 18, 2, 2);
+    // Drawing rounds the edges down, so neighbouring dots never overlap;
+    // erasing covers every device pixel the area touches.
+    QTest::newRow("ratio 1.5, fill one pixel") << 1.5 << false << QRect(0, 0, 1, 1) << QRect(0, 0, 1, 1);
+    QTest::newRow("ratio 1.5, erase one pixel") << 1.5 << true << QRect(0, 0, 1, 1) << QRect(0, 0, 2, 2);
+    QTest::newRow("ratio 1.5, fill from an odd pixel") << 1.5 << false << QRect(1, 1, 2, 1) << QRect(1, 1, 3, 2);
+}
+
+void TestRaster::fractionalRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, erase);
+    QFETCH(QRect, area);
+    QFETCH(QRect, deviceBox);
+
+    QImage image = blank(ratio);
+    const RasterImage raster = RasterImage::open(image, QSize(20, 10));
+    if (erase)
+        eraseArea(raster, area, kInk);
+    else
+        QCOMPARE(fillArea(raster, area, kInk), area & QRect(0, 0, 20, 10));
+
+    const auto [inkBox, inkCount] = inkIn(image);
+    QCOMPARE(inkBox, deviceBox);
+    QCOMPARE(inkCount, deviceBox.width() * deviceBox.height());
+}
+
+void TestRaster::pictureKeepsItsPlaceAtAnotherRatio()
+{
+    QImage image = blank();
+    fillArea(RasterImage::open(image, QSize(20, 10)), QRect(3, 2, 1, 1), kInk);
+
+    const QImage sharp = atPixelRatio(image, QSize(20, 10), 2.0, kBack);
+    QCOMPARE(sharp.size(), QSize(40, 20));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    QCOMPARE(sharp.dotsPerMeterX(), image.dotsPerMeterX());
+    QCOMPARE(inkIn(sharp), std::make_pair(QRect(6, 4, 2, 2), 4));
+}
+
+QTEST_GUILESS_MAIN(TestRaster)
+#include "tst_raster.moc"
