@@ -1,6 +1,7 @@
 #include "floor.h"
 
 #include "plot/numbertext.h"
+#include "toolkit/raster.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,14 +11,6 @@
 namespace linfunc::bench {
 
 namespace {
-
-// floor(v + 0.5) for pixel coordinates well inside int range.
-inline int roundPixel(double v)
-{
-    const double w = v + 0.5;
-    const int i = int(w);
-    return i - int(double(i) > w);
-}
 
 struct Plot {
     uchar *bits;
