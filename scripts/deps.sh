@@ -35,10 +35,6 @@ LINFUNC_DEPS_WINDOWS=(
     xvfb xauth xdotool x11-utils
 )
 
-# The generator of the presets in CMakePresets.json (ninja-build provides it).
-# shellcheck disable=SC2034  # used by the scripts that source this file
-LINFUNC_GENERATOR=Ninja
-
 # Runs a command as root: directly when already root, otherwise through sudo.
 linfunc_as_root() {
     if [ "$(id -u)" -eq 0 ]; then

@@ -2,8 +2,6 @@
 
 #include "toolkit/fonts.h"
 
-#include <QScopeGuard>
-
 namespace linfunc {
 
 namespace {
@@ -73,23 +71,17 @@ frm1::frm1(std::function<void(int)> openForm)
     Label1->setAccessibleName(Label1->text());
     Label1->setAccessibleDescription(QStringLiteral("Заголовок меню"));
 
-    connect(Command1, &QPushButton::clicked, this, &frm1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frm1::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frm1::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frm1::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &frm1::Command5_Click);
+    connect(Command1, &Button::Click, this, &frm1::Command1_Click);
+    connect(Command2, &Button::Click, this, &frm1::Command2_Click);
+    connect(Command3, &Button::Click, this, &frm1::Command3_Click);
+    connect(Command4, &Button::Click, this, &frm1::Command4_Click);
+    connect(Command5, &Button::Click, this, &frm1::Command5_Click);
 }
 
 void frm1::open(int form)
 {
-    // The modal block stops the mouse and the keys only: a screen reader's
-    // press action or a call of click() still reaches a button, and would
-    // open a second plot window over the first.
-    if (!m_openForm || m_plotWindowOpen)
-        return;
-    m_plotWindowOpen = true;
-    const auto reopen = qScopeGuard([this] { m_plotWindowOpen = false; });
-    m_openForm(form);
+    if (m_openForm)
+        m_openForm(form);
 }
 
 } // namespace linfunc

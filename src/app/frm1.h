@@ -34,7 +34,6 @@ private:
     void open(int form);
 
     std::function<void(int)> m_openForm;
-    bool m_plotWindowOpen = false;
 };
 
 } // namespace linfunc

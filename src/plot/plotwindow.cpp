@@ -90,8 +90,8 @@ PlotWindow::PlotWindow(const FunctionKind &kind, BuildCommand build)
     Label2 = new Label(this, QStringLiteral("Label2"), kind.formulaLabel, layout.formula,
                        designFont(QStringLiteral("Times New Roman"), 18, layout.formulaBold, true), kWhite);
 
-    connect(cmd1, &QPushButton::clicked, this, &PlotWindow::cmd1_Click);
-    connect(Command6, &QPushButton::clicked, this, &PlotWindow::Command6_Click);
+    connect(cmd1, &Button::Click, this, &PlotWindow::cmd1_Click);
+    connect(Command6, &Button::Click, this, &PlotWindow::Command6_Click);
     describeControls(*this);
     new PlotAreaTools(*this);
 }

@@ -3,6 +3,7 @@
 #include "toolkit/twips.h"
 #include "toolkit/window.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -32,6 +33,13 @@ Button::Button(Window *window, const QString &name, const QString &caption, Cont
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     window->setFocusIndex(this, focusIndex);
+    // A modal window blocks the mouse and the keys only: a screen reader's
+    // press action or a call of click() still reaches a button beneath it.
+    connect(this, &QPushButton::clicked, this, [this] {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == this->window())
+            emit Click();
+    });
 }
 
 void Button::paintEvent(QPaintEvent *)

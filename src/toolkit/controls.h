@@ -30,6 +30,11 @@ public:
     Button(Window *window, const QString &name, const QString &caption, ControlRect rect, const QFont &font,
            int focusIndex);
 
+signals:
+    // A press that its window may take: none while a modal window other
+    // than its own is open.
+    void Click();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
