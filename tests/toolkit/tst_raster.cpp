@@ -1,3 +1,4 @@
+#include "ink.h"
 #include "toolkit/raster.h"
 
 #include <QTest>
@@ -22,20 +23,13 @@ QImage blank(qreal ratio = 1.0)
 // The box and the number of device pixels that are not background.
 std::pair<QRect, int> inkIn(const QImage &image)
 {
-    QRect box;
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != kBack) {
-                box |= QRect(x, y, 1, 1);
-                ++count;
-            }
+    const auto [box, count] = test::inkOtherThan(test::devicePixels(image), kBack);
     return {box, count};
 }
 
 } // namespace
 
-class TestRaster : public QObject
+class tst_Raster : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +41,7 @@ private slots:
     void pictureKeepsItsPlaceAtAnotherRatio();
 };
 
-void TestRaster::draw_data()
+void tst_Raster::draw_data()
 {
     QTest::addColumn<bool>("isLine");
     QTest::addColumn<QLineF>("points"); // a line's ends, or a square's centre in p1
@@ -82,7 +76,7 @@ void TestRaster::draw_data()
     QTest::newRow("pen wider than the image") << false << QLineF(10, 5, 0, 0) << 41 << QRect(0, 0, 20, 10) << 200;
 }
 
-void TestRaster::draw()
+void tst_Raster::draw()
 {
     QFETCH(bool, isLine);
     QFETCH(QLineF, points);
@@ -102,7 +96,7 @@ void TestRaster::draw()
     QCOMPARE(filled, box);
 }
 
-void TestRaster::fractionalRatio_data()
+void tst_Raster::fractionalRatio_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("erase");
@@ -120,7 +114,7 @@ void TestRaster::fractionalRatio_data()
     QTest::newRow("ratio 1.5, fill from an odd pixel") << 1.5 << false << QRect(1, 1, 2, 1) << QRect(1, 1, 3, 2);
 }
 
-void TestRaster::fractionalRatio()
+void tst_Raster::fractionalRatio()
 {
     QFETCH(qreal, ratio);
     QFETCH(bool, erase);
@@ -139,7 +133,7 @@ void TestRaster::fractionalRatio()
     QCOMPARE(inkCount, deviceBox.width() * deviceBox.height());
 }
 
-void TestRaster::pictureKeepsItsPlaceAtAnotherRatio()
+void tst_Raster::pictureKeepsItsPlaceAtAnotherRatio()
 {
     QImage image = blank();
     fillArea(RasterImage::open(image, QSize(20, 10)), QRect(3, 2, 1, 1), kInk);
@@ -151,5 +145,5 @@ void TestRaster::pictureKeepsItsPlaceAtAnotherRatio()
     QCOMPARE(inkIn(sharp), std::make_pair(QRect(6, 4, 2, 2), 4));
 }
 
-QTEST_GUILESS_MAIN(TestRaster)
+QTEST_GUILESS_MAIN(tst_Raster)
 #include "tst_raster.moc"
