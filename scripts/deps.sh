@@ -35,6 +35,16 @@ LINFUNC_DEPS_WINDOWS=(
     xvfb xauth xdotool x11-utils
 )
 
+# Additional packages needed to build the portable Linux program and test it:
+# dpkg-dev unpacks Debian's Qt source, the Debian 11 and 13 roots come
+# through apt with Debian's keys, and rpm and rpmlint make and judge the
+# .rpm.
+LINFUNC_DEPS_PORTABLE=(
+    dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n
+    fonts-liberation2 xz-utils rpm rpmlint desktop-file-utils binutils
+    xvfb xauth xdotool x11-utils
+)
+
 # Runs a command as root: directly when already root, otherwise through sudo.
 linfunc_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -95,13 +105,19 @@ linfunc_deps_run() {
 
 # Everything needed to build the program and run all test stages.
 linfunc_deps_test() {
-    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_TEST[@]}" "${LINFUNC_DEPS_WINDOWS[@]}"
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_TEST[@]}" "${LINFUNC_DEPS_WINDOWS[@]}" \
+        "${LINFUNC_DEPS_PORTABLE[@]}"
     linfunc_ensure_ru_locale
 }
 
 # Everything needed to cross-build linfunc for Windows and test it under wine.
 linfunc_deps_windows() {
     linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_WINDOWS[@]}"
+}
+
+# Everything needed to build the portable Linux program and its packages.
+linfunc_deps_portable() {
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_PORTABLE[@]}"
 }
 
 # Run directly rather than sourced.
@@ -111,6 +127,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         run) linfunc_deps_run ;;
         test) linfunc_deps_test ;;
         windows) linfunc_deps_windows ;;
-        *) echo "usage: $0 [run|test|windows]" >&2; exit 2 ;;
+        portable) linfunc_deps_portable ;;
+        *) echo "usage: $0 [run|test|windows|portable]" >&2; exit 2 ;;
     esac
 fi

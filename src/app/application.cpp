@@ -13,6 +13,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
 namespace linfunc {
 
 namespace {
@@ -38,22 +40,41 @@ void installQtTranslations()
 
 } // namespace
 
-void choosePlatform()
+bool choosePlatform()
 {
+#ifdef QT_STATIC
+    // A program with Qt inside takes its plugins from inside too: one from a
+    // system Qt, found through QT_PLUGIN_PATH, would bring a second Qt along.
+    QCoreApplication::setLibraryPaths({});
+#endif
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
+        return true;
     // Only an X server lets the windows open at their designed places, so it
     // wins whenever one is there, XWayland included; Qt would otherwise follow
     // XDG_SESSION_TYPE=wayland and warn when its wayland plugin is missing.
-    // A Wayland session without X runs natively.
+    // A Wayland session without X runs natively where the program can.
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+#ifdef LINFUNC_X11_ONLY
+    const bool wayland = false;
+    const char *needs = "linfunc: не задан DISPLAY, а программе нужен X-сервер или XWayland"
+                        " / DISPLAY is not set, and linfunc needs an X server or XWayland\n";
+#else
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (x11)
-        qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
-    else if (wayland)
-        qputenv("QT_QPA_PLATFORM", "wayland");
+    const char *needs = "linfunc: не заданы ни DISPLAY, ни WAYLAND_DISPLAY, а программе нужен X11 или Wayland"
+                        " / neither DISPLAY nor WAYLAND_DISPLAY is set, and linfunc needs X11 or Wayland\n";
 #endif
+    if (x11) {
+        qputenv("QT_QPA_PLATFORM", wayland ? "xcb;wayland" : "xcb");
+    } else if (wayland) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    } else {
+        // Qt would abort with a page about platform plugins instead.
+        std::fputs(needs, stderr);
+        return false;
+    }
+#endif
+    return true;
 }
 
 void prepareApplication()

@@ -3,8 +3,10 @@
 namespace linfunc {
 
 // Picks the desktop's window system before the application object is built,
-// unless the user named one in QT_QPA_PLATFORM.
-void choosePlatform();
+// unless the user named one in QT_QPA_PLATFORM. Where the session has none
+// that the program can show windows on, says so in one line on stderr and
+// returns false.
+bool choosePlatform();
 
 // What must happen before the first window is built: fonts, the icon and
 // Qt's own texts in Russian.

@@ -5,7 +5,8 @@
 
 int main(int argc, char *argv[])
 {
-    linfunc::choosePlatform();
+    if (!linfunc::choosePlatform())
+        return 1;
     QApplication app(argc, argv);
     linfunc::prepareApplication();
     linfunc::frm1 menu(linfunc::openPlotWindow);

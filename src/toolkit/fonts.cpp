@@ -1,11 +1,30 @@
 #include "toolkit/fonts.h"
 
+#include <QDirIterator>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace linfunc {
 
+namespace {
+
+// A build without built-in faces has no such folder, and this adds nothing.
+void addBuiltInFaces()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (faces.hasNext())
+        QFontDatabase::addApplicationFont(faces.next());
+}
+
+} // namespace
+
 void registerFontSubstitutes()
 {
+    addBuiltInFaces();
     const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
     const QStringList serif{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")};
 #ifdef Q_OS_WIN

@@ -24,5 +24,10 @@ for probe in "0 0 c0c0c0" "1 0 00ffff" "2 1 00ffff" "3 0 c0c0c0" "4 3 c0c0c0" "5
 done
 pass "the background picture stands at the client area's top-left corner"
 
+# For comparing the same menu across systems (the portable program's test).
+if [ -n "${LINFUNC_MENU_SHOT:-}" ]; then
+    "$driver" screenshot "$LINFUNC_MENU_SHOT" || fail "could not take the screen"
+fi
+
 close_window "$menu_id" "$menu"
 expect_exit_zero

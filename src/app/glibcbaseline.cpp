@@ -1,0 +1,152 @@
+// The portable program is linked against glibc 2.31 headers and libraries
+// but carries the build machine's libstdc++.a, which was built for glibc 2.36,
+// and it must start on glibc 2.28. These few definitions stand in for what
+// that libstdc++ and libm would otherwise bind to a newer C library.
+//
+// Nothing here is exported: an executable's symbols stay its own, so the
+// system's libraries never see these.
+
+#include "app/glibcbaseline.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace {
+
+// getrandom(2) came with Linux 3.17; older kernels still have the device.
+bool fillFromUrandom(unsigned char *buffer, size_t size)
+{
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t got = read(fd, buffer, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            close(fd);
+            return false;
+        }
+        buffer += got;
+        size -= static_cast<size_t>(got);
+    }
+    close(fd);
+    return true;
+}
+
+void fillRandom(unsigned char *buffer, size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = getrandom(buffer, size, 0);
+        if (got > 0) {
+            buffer += got;
+            size -= static_cast<size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (fillFromUrandom(buffer, size))
+                return;
+            // Like glibc's own: a random source that can't deliver must not
+            // hand out predictable numbers.
+            std::abort();
+        }
+    }
+}
+
+constexpr long kNanosPerSecond = 1000000000L;
+
+using ClockWait = int (*)(pthread_cond_t *, pthread_mutex_t *, clockid_t, const timespec *);
+
+ClockWait systemClockWait()
+{
+    static const ClockWait found =
+        reinterpret_cast<ClockWait>(dlvsym(RTLD_DEFAULT, "pthread_cond_clockwait", "GLIBC_2.30"));
+    return found;
+}
+
+} // namespace
+
+extern "C" {
+
+// glibc 2.32 tells libstdc++ through this flag that the process has a single
+// thread, so that reference counts may skip their atomic operations. "More
+// than one" is always a safe answer.
+char __libc_single_threaded = 0;
+
+// From glibc 2.36; libstdc++'s std::random_device asks for it.
+uint32_t arc4random(void)
+{
+    uint32_t value;
+    fillRandom(reinterpret_cast<unsigned char *>(&value), sizeof value);
+    return value;
+}
+
+int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
+                               const timespec *deadline)
+{
+    if (clock != CLOCK_MONOTONIC && clock != CLOCK_REALTIME)
+        return EINVAL;
+    if (deadline->tv_nsec < 0 || deadline->tv_nsec >= kNanosPerSecond)
+        return EINVAL;
+    if (clock == CLOCK_REALTIME)
+        return pthread_cond_timedwait(cond, mutex, deadline);
+    // The same time left, measured on the wall clock that timedwait knows.
+    // Its waiters check their own clock when they wake, so a wall clock set
+    // meanwhile can cost a spurious wake-up, never a missed deadline.
+    timespec now{};
+    timespec wall{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &wall);
+    long long left = (static_cast<long long>(deadline->tv_sec) - now.tv_sec) * kNanosPerSecond +
+                     (deadline->tv_nsec - now.tv_nsec);
+    if (left < 0)
+        left = 0;
+    long long at = static_cast<long long>(wall.tv_sec) * kNanosPerSecond + wall.tv_nsec + left;
+    timespec wallDeadline{};
+    wallDeadline.tv_sec = static_cast<time_t>(at / kNanosPerSecond);
+    wallDeadline.tv_nsec = static_cast<long>(at % kNanosPerSecond);
+    return pthread_cond_timedwait(cond, mutex, &wallDeadline);
+}
+
+// From glibc 2.30; std::condition_variable waits on the steady clock through
+// it. Older systems get the same wait through timedwait.
+int __wrap_pthread_cond_clockwait(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
+                                  const timespec *deadline)
+{
+    if (const ClockWait wait = systemClockWait())
+        return wait(cond, mutex, clock, deadline);
+    return linfunc_clockwait_fallback(cond, mutex, clock, deadline);
+}
+
+// glibc 2.29 gave exp, log and pow new symbol versions for a faster code
+// path; the old versions compute the same values and exist in every glibc.
+double linfunc_exp_2_2_5(double);
+double linfunc_log_2_2_5(double);
+double linfunc_pow_2_2_5(double, double);
+__asm__(".symver linfunc_exp_2_2_5,exp@GLIBC_2.2.5");
+__asm__(".symver linfunc_log_2_2_5,log@GLIBC_2.2.5");
+__asm__(".symver linfunc_pow_2_2_5,pow@GLIBC_2.2.5");
+
+double __wrap_exp(double x)
+{
+    return linfunc_exp_2_2_5(x);
+}
+
+double __wrap_log(double x)
+{
+    return linfunc_log_2_2_5(x);
+}
+
+double __wrap_pow(double x, double y)
+{
+    return linfunc_pow_2_2_5(x, y);
+}
+
+} // extern "C"

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <pthread.h>
+#include <ctime>
+
+// What the portable program's stand-ins for newer glibc symbols offer its
+// tests: the wait that serves systems older than glibc 2.30.
+extern "C" int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
+                                          const timespec *deadline);

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The portable program's promise to old systems, read off the file itself:
+# no glibc symbol above 2.28, no libstdc++ symbol at all (it is inside), only
+# libraries that every desktop Linux has, and no path of the machine that
+# built it.
+# Usage: tst_baseline.sh PROGRAM BUILD_PATH...
+set -euo pipefail
+if [ $# -lt 2 ]; then
+    echo "usage: $0 PROGRAM BUILD_PATH..." >&2
+    exit 2
+fi
+program=$1
+shift
+failed=0
+fail() {
+    echo "FAIL: $*" >&2
+    failed=1
+}
+
+symbols=$(objdump -T "$program")
+top=$(grep -o 'GLIBC_[0-9][0-9.]*' <<<"$symbols" | sort -uV | tail -n 1)
+too_new=$(awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^\(?GLIBC_[0-9]/) { v = $i; gsub(/[()]/, "", v); split(substr(v, 7), p, ".");
+                 if (p[1] > 2 || (p[1] == 2 && p[2] > 28)) print v " " $NF } }' <<<"$symbols" | sort -u)
+if [ -n "$too_new" ]; then
+    fail "symbols above GLIBC_2.28: $(tr '\n' ' ' <<<"$too_new")"
+else
+    echo "ok: the highest glibc version needed is $top"
+fi
+cxx=$(grep -E 'GLIBCXX_|CXXABI_' <<<"$symbols" | awk '{ print $NF }' | sort -u | head -n 5 || true)
+if [ -n "$cxx" ]; then
+    fail "symbols from the system's C++ library: $(tr '\n' ' ' <<<"$cxx")"
+else
+    echo "ok: nothing from the system's C++ library"
+fi
+
+allowed='^(libc\.so\.6|libm\.so\.6|libdl\.so\.2|libpthread\.so\.0|librt\.so\.1|libgcc_s\.so\.1|ld-linux-x86-64\.so\.2|libX11\.so\.6|libX11-xcb\.so\.1|libxcb(-[a-z0-9-]+)?\.so\.[0-9]+|libxkbcommon(-x11)?\.so\.0|libfontconfig\.so\.1|libfreetype\.so\.6)$'
+needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+[ -n "$needed" ] || fail "objdump found no NEEDED entries: not a dynamic program?"
+others=$(grep -Ev "$allowed" <<<"$needed" || true)
+if [ -n "$others" ]; then
+    fail "libraries a target system may lack: $(tr '\n' ' ' <<<"$others")"
+else
+    echo "ok: needs only $(tr '\n' ' ' <<<"$needed")"
+fi
+if objdump -p "$program" | grep -Eq '^ *(RPATH|RUNPATH) '; then
+    fail "the program carries a run path: $(objdump -p "$program" | grep -E '^ *(RPATH|RUNPATH) ')"
+fi
+
+for path in "$@"; do
+    if grep -qaF -- "$path" "$program"; then
+        fail "the program names the build machine's $path: $(grep -aoF -- "$path" "$program" | head -n 1)"
+    fi
+done
+[ "$failed" -eq 0 ] && echo "ok: no build-machine path in it"
+exit "$failed"
