@@ -2,6 +2,7 @@
 # prefix. Settings that every package shares come first; each generator then
 # has a section of its own.
 #   Linux:   cpack -G DEB    the Debian package
+#            cpack -G RPM    the RPM package of the portable build
 #   Windows: cpack -G NSIS   linfunc-VERSION-setup.exe, the installer
 
 set(CPACK_PACKAGE_NAME linfunc)
@@ -10,6 +11,14 @@ set(CPACK_PACKAGE_CONTACT "Разработчики linfunc <linfunc@example.org
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "учебная программа: исследование линейной функции")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The long description, shared by the Debian and the RPM package.
+set(LINFUNC_PACKAGE_DESCRIPTION [=[
+Программа для школьников, которые изучают, как коэффициенты меняют график
+линейной функции. В меню пять видов функции: y = kx, y = x + b, y = kx + b,
+y = |kx| + b и y = |kx + c| + b. Ученик вводит коэффициенты и нажимает
+«Построить график». Каждый новый график рисуется случайным цветом поверх
+прежних, а легенда тем же цветом показывает его коэффициенты, поэтому
+графики одного вида легко сравнить.]=])
 
 # ---- Debian package: cpack -G DEB --------------------------------------------
 # The Debian revision comes from the top entry of the package's changelog, so
@@ -31,13 +40,7 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
-Программа для школьников, которые изучают, как коэффициенты меняют график
-линейной функции. В меню пять видов функции: y = kx, y = x + b, y = kx + b,
-y = |kx| + b и y = |kx + c| + b. Ученик вводит коэффициенты и нажимает
-«Построить график». Каждый новый график рисуется случайным цветом поверх
-прежних, а легенда тем же цветом показывает его коэффициенты, поэтому
-графики одного вида легко сравнить.]=])
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${LINFUNC_PACKAGE_DESCRIPTION}")
 # dpkg-shlibdeps works out the libraries from the binary. It cannot see what
 # the program only looks up at run time: the Cyrillic fonts that stand in for
 # the window fonts, and Qt's Russian translations of its own dialogs and
@@ -48,6 +51,85 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-dejavu-core, qt6-tra
 # native Wayland client needs the plugin from qt6-wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# ---- RPM package: cpack -G RPM ---------------------------------------------
+# linfunc-VERSION-RELEASE.x86_64.rpm, installed into /usr like the Debian
+# package. scripts/portable makes it from the portable build, whose program
+# carries its own Qt; a host build makes one too, for trying it out.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE ${CPACK_DEBIAN_PACKAGE_RELEASE})
+# The portable program carries Qt and, built in, the Liberation faces.
+if(LINFUNC_PORTABLE)
+    set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later AND OFL-1.1 AND (LGPL-3.0-only OR GPL-2.0-only OR GPL-3.0-only)")
+else()
+    set(CPACK_RPM_PACKAGE_LICENSE GPL-3.0-or-later)
+endif()
+set(CPACK_RPM_PACKAGE_GROUP "Образование")
+# RPM summaries start with a capital letter, Debian synopses do not.
+set(CPACK_RPM_PACKAGE_SUMMARY "Учебная программа: исследование линейной функции")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${LINFUNC_PACKAGE_DESCRIPTION}")
+# rpmbuild names the libraries the binary links to.
+set(CPACK_RPM_PACKAGE_AUTOREQ yes)
+# Fixed at /usr: the desktop entry, the icons and the manual pages are found
+# only there. (Only the RPM generator reads this setting.)
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+# cpack writes no Packager tag; rpmbuild takes it from the %packager macro.
+# No /usr/lib/.build-id links: the binary is stripped and has no debuginfo
+# package to point to. rpmbuild opens a package database, which Debian's rpm
+# keeps in ~/.rpmdb; the one in cpack's own folder leaves the home alone.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}\n%define _build_id_links none\n%define _dbpath %_topdir/rpmdb")
+# The folders that the base system and the hicolor icon theme own, at every
+# size the theme has; the package owns only its own folder under doc.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/applications /usr/share/metainfo /usr/share/licenses
+    /usr/share/man /usr/share/man/man1 /usr/share/man/ru /usr/share/man/ru/man1
+    /usr/share/icons /usr/share/icons/hicolor)
+foreach(size 16x16 22x22 24x24 32x32 48x48 64x64 96x96 128x128 192x192 256x256 512x512 scalable)
+    list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+         /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)
+endforeach()
+# %changelog is made from the Debian changelog, so the two cannot disagree.
+# The text is taken line by line with string(FIND), not as a CMake list, so
+# that semicolons and brackets in it stay as they are; % is doubled, or
+# rpmbuild would read it as a macro.
+set(linfunc_changelog ${PROJECT_SOURCE_DIR}/data/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${linfunc_changelog})
+file(READ ${linfunc_changelog} linfunc_rest)
+string(REPLACE "%" "%%" linfunc_rest "${linfunc_rest}")
+set(linfunc_rpm_changelog "")
+while(NOT linfunc_rest STREQUAL "")
+    string(FIND "${linfunc_rest}" "\n" linfunc_end)
+    if(linfunc_end EQUAL -1)
+        set(line "${linfunc_rest}")
+        set(linfunc_rest "")
+    else()
+        string(SUBSTRING "${linfunc_rest}" 0 ${linfunc_end} line)
+        math(EXPR linfunc_end "${linfunc_end} + 1")
+        string(SUBSTRING "${linfunc_rest}" ${linfunc_end} -1 linfunc_rest)
+    endif()
+    if(line MATCHES "^linfunc \\(([^)]+)\\)")
+        set(linfunc_entry_version "${CMAKE_MATCH_1}")
+        set(linfunc_entry_text "")
+    elseif(line MATCHES "^  \\* (.*)$")
+        string(APPEND linfunc_entry_text "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)$")
+        string(APPEND linfunc_entry_text "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- (.*>)  (.*)$")
+        set(linfunc_entry_author "${CMAKE_MATCH_1}")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -d "${CMAKE_MATCH_2}" "+%a %b %d %Y"
+            OUTPUT_VARIABLE linfunc_entry_date OUTPUT_STRIP_TRAILING_WHITESPACE
+            COMMAND_ERROR_IS_FATAL ANY)
+        string(APPEND linfunc_rpm_changelog
+               "* ${linfunc_entry_date} ${linfunc_entry_author} - ${linfunc_entry_version}\n"
+               "${linfunc_entry_text}\n")
+    endif()
+endwhile()
+if(linfunc_rpm_changelog STREQUAL "")
+    message(FATAL_ERROR "data/debian/changelog: no entry for the RPM %changelog")
+endif()
+string(STRIP "${linfunc_rpm_changelog}" linfunc_rpm_changelog)
+file(WRITE ${CMAKE_BINARY_DIR}/rpm-changelog "${linfunc_rpm_changelog}\n")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/rpm-changelog)
 
 # ---- Windows installer: cpack -G NSIS ---------------------------------------
 set(LINFUNC_TITLE "Исследование линейной функции")
@@ -73,6 +155,10 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete '$DESKTOP\\\\${LINFUNC_TITLE}.ln
 
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+elseif(LINFUNC_PORTABLE)
+    # Debian's package points at /usr/share/common-licenses; other systems
+    # get the text itself.
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 include(CPack)

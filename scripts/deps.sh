@@ -41,7 +41,7 @@ LINFUNC_DEPS_WINDOWS=(
 # .rpm.
 LINFUNC_DEPS_PORTABLE=(
     dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n
-    fonts-liberation2 xz-utils rpm rpmlint desktop-file-utils binutils
+    fonts-liberation2 xz-utils rpm rpmlint desktop-file-utils binutils man-db file
     xvfb xauth xdotool x11-utils
 )
 

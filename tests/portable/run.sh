@@ -137,5 +137,5 @@ env -u DISPLAY WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland "$program" >"$
 echo "ok: without an X server it says so: $(cat "$work/nox.err")"
 
 echo "--- install.sh and the .rpm"
-[ -x "$here/tst_install.sh" ] && "$here/tst_install.sh" "$out/linfunc-$version-linux-x86_64.tar.xz" "$work/install"
-[ -x "$here/tst_rpm.sh" ] && "$here/tst_rpm.sh" "$out/linfunc-$version-1.x86_64.rpm" "$work/rpm"
+"$here/tst_install.sh" "$out/linfunc-$version-linux-x86_64.tar.xz" "$work/install"
+"$here/tst_rpm.sh" "$out/linfunc-$version-1.x86_64.rpm" "$work/rpm"
