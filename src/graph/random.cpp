@@ -1,13 +1,19 @@
 #include "graph/random.h"
 
 #include <QTime>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace linfunc {
 
 void SeededRandom::seed(float seconds)
 {
-    m_engine.seed(std::bit_cast<std::uint32_t>(seconds));
+    // The float's bits as they are (std::bit_cast, which not every standard
+    // library the program is built with has yet).
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof seconds);
+    std::memcpy(&bits, &seconds, sizeof bits);
+    m_engine.seed(bits);
 }
 
 double SeededRandom::next()

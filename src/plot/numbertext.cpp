@@ -1,15 +1,21 @@
 #include "plot/numbertext.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Qt sets the C locale from the environment, so strtod and printf would use a
-// Russian desktop's decimal comma. std::from_chars and std::to_chars never
-// look at the locale.
+// Russian desktop's decimal comma. The reader leaves the conversion to Qt's
+// C-locale one, which rounds correctly and is there on every platform, the
+// browser's included; the writer works the digits out itself, because printf's
+// rounding of ties to even is part of what a legend shows.
 
 namespace linfunc {
 
@@ -17,12 +23,7 @@ namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 
-bool isNumberChar(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'+' || c == u'-';
-}
-
-// For a number that from_chars found out of range: whether it lies past the
+// For a number found out of range: whether it lies past the
 // largest double rather than below the smallest subnormal. Digits and
 // exponent decide together: 400 digits followed by "e-5" are still too large.
 bool pastLargest(std::string_view number)
@@ -51,6 +52,121 @@ bool pastLargest(std::string_view number)
     return exponent > -order;
 }
 
+// The exact decimal digits of a finite, non-negative double, most significant
+// first, and the power of ten of the last one: value = digits * 10^scale.
+// Every double is m * 2^e with an integer m, so it is m * 2^e (e >= 0) or
+// m * 5^-e / 10^-e (e < 0), an integer times a power of ten; the integer
+// is kept in base 10^9 limbs.
+struct ExactDecimal
+{
+    std::string digits;
+    int scale = 0;
+};
+
+ExactDecimal exactDecimal(double value)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(value, &binaryExponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int e = binaryExponent - 53;
+    while (mantissa != 0 && mantissa % 2 == 0 && e < 0) {
+        mantissa /= 2;
+        ++e;
+    }
+    constexpr std::uint32_t kBase = 1000000000;
+    std::vector<std::uint32_t> limbs{std::uint32_t(mantissa % kBase), std::uint32_t(mantissa / kBase % kBase),
+                                     std::uint32_t(mantissa / kBase / kBase)};
+    const auto multiply = [&](std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t &limb : limbs) {
+            const std::uint64_t product = std::uint64_t(limb) * factor + carry;
+            limb = std::uint32_t(product % kBase);
+            carry = product / kBase;
+        }
+        while (carry != 0) {
+            limbs.push_back(std::uint32_t(carry % kBase));
+            carry /= kBase;
+        }
+    };
+    // Powers that keep each product within 64 bits.
+    for (int left = std::abs(e); left > 0;) {
+        const int step = std::min(left, e > 0 ? 29 : 12);
+        std::uint32_t factor = 1;
+        for (int k = 0; k < step; ++k)
+            factor *= e > 0 ? 2 : 5;
+        multiply(factor);
+        left -= step;
+    }
+    ExactDecimal exact;
+    exact.scale = e < 0 ? e : 0;
+    for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+        char group[10];
+        const char *groupEnd = std::to_chars(group, group + 9, *limb).ptr;
+        if (!exact.digits.empty())
+            exact.digits.append(std::size_t(9 - (groupEnd - group)), '0');
+        if (!exact.digits.empty() || *limb != 0)
+            exact.digits.append(group, std::size_t(groupEnd - group));
+    }
+    if (exact.digits.empty())
+        exact.digits = "0";
+    return exact;
+}
+
+// printf's %.15G of a finite, non-negative value: 15 significant digits,
+// rounded to nearest with ties to even, in exponent form (1E+15, 1E-05)
+// where the exponent X after rounding is below -4 or above 14, without
+// trailing zeros.
+std::string significantDigits(double value)
+{
+    constexpr int kPrecision = 15;
+    if (value == 0.0)
+        return "0";
+    const ExactDecimal exact = exactDecimal(value);
+    std::string kept = exact.digits.substr(0, kPrecision);
+    int exponent = int(exact.digits.size()) - 1 + exact.scale;
+    if (exact.digits.size() > std::size_t(kPrecision)) {
+        const std::string_view rest = std::string_view(exact.digits).substr(kPrecision);
+        const bool pastHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != rest.npos);
+        const bool half = rest[0] == '5' && !pastHalf;
+        if (pastHalf || (half && (kept.back() - '0') % 2 == 1)) {
+            int at = kPrecision - 1;
+            while (at >= 0 && kept[std::size_t(at)] == '9')
+                kept[std::size_t(at--)] = '0';
+            if (at < 0) {
+                kept.insert(kept.begin(), '1');
+                kept.pop_back();
+                ++exponent;
+            } else {
+                ++kept[std::size_t(at)];
+            }
+        }
+    }
+    kept.resize(kPrecision, '0');
+    while (kept.size() > 1 && kept.back() == '0')
+        kept.pop_back();
+
+    std::string text;
+    if (exponent < -4 || exponent >= kPrecision) {
+        text = kept.substr(0, 1);
+        if (kept.size() > 1)
+            text += '.' + kept.substr(1);
+        char power[8];
+        const int magnitude = std::abs(exponent);
+        const char *powerEnd = std::to_chars(power, power + 8, magnitude).ptr;
+        text += exponent < 0 ? "E-" : "E+";
+        if (magnitude < 10)
+            text += '0';
+        text.append(power, std::size_t(powerEnd - power));
+    } else if (exponent < 0) {
+        text = "0." + std::string(std::size_t(-exponent - 1), '0') + kept;
+    } else if (int(kept.size()) <= exponent + 1) {
+        text = kept + std::string(std::size_t(exponent + 1 - int(kept.size())), '0');
+    } else {
+        text = kept.substr(0, std::size_t(exponent + 1)) + '.' + kept.substr(std::size_t(exponent + 1));
+    }
+    return text;
+}
+
 } // namespace
 
 double coefficientValue(QStringView text)
@@ -58,31 +174,50 @@ double coefficientValue(QStringView text)
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    // from_chars takes a '-' but no '+', and a second sign must end the number.
+    // A second sign ends the number before it starts.
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         negative = text[i++] == u'-';
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         return 0.0;
 
-    // The run of characters a number can hold, as ASCII; from_chars finds
-    // where the number in it ends. No letter but E gets in, so neither do
+    // The number itself: digits with at most one point, then an exponent
+    // only if digits follow its sign. No letter but E gets in, so neither do
     // "inf", "nan" nor hexadecimal.
+    const auto digitAt = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
     qsizetype end = i;
-    while (end < text.size() && isNumberChar(text[end].unicode()))
+    bool anyDigit = false;
+    while (digitAt(end)) {
         ++end;
+        anyDigit = true;
+    }
+    if (end < text.size() && text[end] == u'.') {
+        ++end;
+        while (digitAt(end)) {
+            ++end;
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
+        qsizetype exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == u'+' || text[exponent] == u'-'))
+            ++exponent;
+        if (digitAt(exponent)) {
+            end = exponent;
+            while (digitAt(end))
+                ++end;
+        }
+    }
     std::string number(std::size_t(end - i), '\0');
     std::transform(text.begin() + i, text.begin() + end, number.begin(), [](QChar c) { return char(c.unicode()); });
 
-    double magnitude = 0.0;
-    const auto [numberEnd, ec] = std::from_chars(number.data(), number.data() + number.size(), magnitude);
-    if (ec == std::errc::invalid_argument)
-        return 0.0;
-    // Out of range leaves the magnitude untouched: too small reads as zero.
-    if (ec == std::errc::result_out_of_range) {
-        const std::string_view read(number.data(), std::size_t(numberEnd - number.data()));
-        magnitude = pastLargest(read) ? kLargest : 0.0;
-    }
+    bool inRange = false;
+    double magnitude = QByteArray(number.data(), qsizetype(number.size())).toDouble(&inRange);
+    // A well-formed number fails only out of range: too small reads as zero.
+    if (!inRange)
+        magnitude = pastLargest(number) ? kLargest : 0.0;
     // Zero in any spelling, "-0" included, is plain +0.
     if (magnitude == 0.0)
         return 0.0;
@@ -96,18 +231,13 @@ QString numberText(double value)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-Inf") : QStringLiteral(" Inf");
 
-    // printf's %.15G, which to_chars writes without the locale: exponent form
-    // outside 1E-04 .. 999999999999999, decided after rounding to 15 digits.
-    char text[32];
-    char *const digits = text + 1;
-    char *const end = std::to_chars(digits, std::end(text), std::fabs(value), std::chars_format::general, 15).ptr;
-    std::replace(digits, end, 'e', 'E');
+    const std::string digits = significantDigits(std::fabs(value));
+    std::string text(1, value < 0 ? '-' : ' ');
+    text += digits;
     // A fraction shows no zero before its point: " .5". Zero of either sign is " 0".
-    char *start = text;
-    if (end - digits > 1 && digits[0] == '0')
-        ++start;
-    *start = value < 0 ? '-' : ' ';
-    return QString::fromLatin1(start, end - start);
+    if (digits.size() > 1 && digits[0] == '0')
+        text.erase(1, 1);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QString labelText(long long value)

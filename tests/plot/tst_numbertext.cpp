@@ -5,8 +5,6 @@
 #include <QLocale>
 #include <QTest>
 
-#include <bit>
-#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -34,18 +32,29 @@ const QString kHalfwayAboveOne =
 
 const double kAboveOne = std::nextafter(1.0, 2.0);
 
+// The standard libraries of some platforms have no std::bit_cast yet.
+quint64 bitsOf(double v)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+double fromBits(quint64 bits)
+{
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 QString describe(double v)
 {
-    char text[64];
-    const char *end = std::to_chars(std::begin(text), std::end(text), v).ptr;
-    return QStringLiteral("%1 (bits 0x%2)")
-            .arg(QString::fromLatin1(text, end - text))
-            .arg(std::bit_cast<quint64>(v), 16, 16, QLatin1Char('0'));
+    return QStringLiteral("%1 (bits 0x%2)").arg(v, 0, 'g', 17).arg(bitsOf(v), 16, 16, QLatin1Char('0'));
 }
 
 bool sameBits(double a, double b)
 {
-    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+    return bitsOf(a) == bitsOf(b);
 }
 
 // What reading back a 15-digit legend text must give: v rounded to 15
@@ -72,8 +81,10 @@ double roundedTo15Digits(double v)
 
 double parsed(const char *text)
 {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
     double v = 0.0;
-    std::from_chars(text, text + std::strlen(text), v);
+    in >> v;
     return v;
 }
 
@@ -360,7 +371,7 @@ void tst_NumberText::roundTrip_data()
     std::mt19937_64 bits(20240611);
     QList<double> random;
     while (random.size() < 20000) {
-        const double v = std::bit_cast<double>(bits());
+        const double v = fromBits(bits());
         if (std::isfinite(v))
             random << v;
     }
