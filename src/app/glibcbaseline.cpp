@@ -3,8 +3,8 @@
 // and it must start on glibc 2.28. These few definitions stand in for what
 // that libstdc++ and libm would otherwise bind to a newer C library.
 //
-// Nothing here is exported: an executable's symbols stay its own, so the
-// system's libraries never see these.
+// All of it is hidden, so the system's libraries never see these: libXdmcp,
+// for one, takes arc4random from libbsd, and keeps doing so.
 
 #include "app/glibcbaseline.h"
 
@@ -73,22 +73,24 @@ ClockWait systemClockWait()
 
 } // namespace
 
+#define LINFUNC_OWN __attribute__((visibility("hidden")))
+
 extern "C" {
 
 // glibc 2.32 tells libstdc++ through this flag that the process has a single
 // thread, so that reference counts may skip their atomic operations. "More
 // than one" is always a safe answer.
-char __libc_single_threaded = 0;
+LINFUNC_OWN char __libc_single_threaded = 0;
 
 // From glibc 2.36; libstdc++'s std::random_device asks for it.
-uint32_t arc4random(void)
+LINFUNC_OWN uint32_t arc4random(void)
 {
     uint32_t value;
     fillRandom(reinterpret_cast<unsigned char *>(&value), sizeof value);
     return value;
 }
 
-int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
+LINFUNC_OWN int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
                                const timespec *deadline)
 {
     if (clock != CLOCK_MONOTONIC && clock != CLOCK_REALTIME)
@@ -117,7 +119,7 @@ int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t *mutex, clo
 
 // From glibc 2.30; std::condition_variable waits on the steady clock through
 // it. Older systems get the same wait through timedwait.
-int __wrap_pthread_cond_clockwait(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
+LINFUNC_OWN int __wrap_pthread_cond_clockwait(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
                                   const timespec *deadline)
 {
     if (const ClockWait wait = systemClockWait())
@@ -134,17 +136,17 @@ __asm__(".symver linfunc_exp_2_2_5,exp@GLIBC_2.2.5");
 __asm__(".symver linfunc_log_2_2_5,log@GLIBC_2.2.5");
 __asm__(".symver linfunc_pow_2_2_5,pow@GLIBC_2.2.5");
 
-double __wrap_exp(double x)
+LINFUNC_OWN double __wrap_exp(double x)
 {
     return linfunc_exp_2_2_5(x);
 }
 
-double __wrap_log(double x)
+LINFUNC_OWN double __wrap_log(double x)
 {
     return linfunc_log_2_2_5(x);
 }
 
-double __wrap_pow(double x, double y)
+LINFUNC_OWN double __wrap_pow(double x, double y)
 {
     return linfunc_pow_2_2_5(x, y);
 }

@@ -33,6 +33,17 @@ else
     echo "ok: nothing from the system's C++ library"
 fi
 
+# What the program defines for the system's libraries to see: only the
+# linker's own markers. A stand-in exported by mistake would replace the
+# system's copy for every library in the process.
+exported=$(awk '$2 == "g" && $4 != "*UND*" { print $NF }' <<<"$symbols" |
+    grep -Ev '^(_end|_edata|__bss_start|_IO_stdin_used|_init|_fini)$' || true)
+if [ -n "$exported" ]; then
+    fail "the program exports $(tr '\n' ' ' <<<"$exported")"
+else
+    echo "ok: it exports nothing of its own"
+fi
+
 allowed='^(libc\.so\.6|libm\.so\.6|libdl\.so\.2|libpthread\.so\.0|librt\.so\.1|libgcc_s\.so\.1|ld-linux-x86-64\.so\.2|libX11\.so\.6|libX11-xcb\.so\.1|libxcb(-[a-z0-9-]+)?\.so\.[0-9]+|libxkbcommon(-x11)?\.so\.0|libfontconfig\.so\.1|libfreetype\.so\.6)$'
 needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || fail "objdump found no NEEDED entries: not a dynamic program?"
