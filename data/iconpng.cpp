@@ -1,7 +1,8 @@
 // Writes the program's icon as the files a desktop's icon theme reads:
 // OUTDIR/NxN/apps/linfunc.png for every size of iconSizes(), and
-// OUTDIR/scalable/apps/linfunc.svg; and OUTDIR/linfunc.ico, the icon that
-// Windows shows of the program and its installer.
+// OUTDIR/scalable/apps/linfunc.svg; OUTDIR/linfunc.ico, the icon that
+// Windows shows of the program and its installer; and OUTDIR/web/icon-N.png,
+// the sizes a web app's manifest names.
 #include "toolkit/icon.h"
 
 #include <QBuffer>
@@ -84,6 +85,17 @@ int main(int argc, char *argv[])
     QSaveFile svg(dir + QStringLiteral("/linfunc.svg"));
     if (!QDir().mkpath(dir) || !svg.open(QIODevice::WriteOnly) || svg.write(linfunc::iconSvg()) < 0 || !svg.commit())
         return fail(svg.fileName());
+
+    // What a browser shows on a home screen and while an installed web app
+    // starts.
+    const QString webDir = outDir + QStringLiteral("/web");
+    if (!QDir().mkpath(webDir))
+        return fail(webDir);
+    for (int size : {192, 512}) {
+        const QString png = QStringLiteral("%1/icon-%2.png").arg(webDir).arg(size);
+        if (!linfunc::iconImage(size).save(png, "PNG"))
+            return fail(png);
+    }
 
     // The sizes Explorer, the taskbar and the shortcuts ask for.
     QList<QImage> icoImages;

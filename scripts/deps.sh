@@ -45,6 +45,15 @@ LINFUNC_DEPS_PORTABLE=(
     xvfb xauth xdotool x11-utils
 )
 
+# Additional packages needed to build the web edition and test it: Debian's
+# emscripten, Chromium to run it headless, fonttools to cut the built-in
+# faces down to the letters the program writes, and zip for the site's
+# archive.
+LINFUNC_DEPS_WEB=(
+    emscripten chromium fonttools zip
+    dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n fonts-liberation2
+)
+
 # Runs a command as root: directly when already root, otherwise through sudo.
 linfunc_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -106,7 +115,7 @@ linfunc_deps_run() {
 # Everything needed to build the program and run all test stages.
 linfunc_deps_test() {
     linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_TEST[@]}" "${LINFUNC_DEPS_WINDOWS[@]}" \
-        "${LINFUNC_DEPS_PORTABLE[@]}"
+        "${LINFUNC_DEPS_PORTABLE[@]}" "${LINFUNC_DEPS_WEB[@]}"
     linfunc_ensure_ru_locale
 }
 
@@ -120,6 +129,11 @@ linfunc_deps_portable() {
     linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_PORTABLE[@]}"
 }
 
+# Everything needed to build the web edition.
+linfunc_deps_web() {
+    linfunc_install_packages "${LINFUNC_DEPS_RUN[@]}" "${LINFUNC_DEPS_WEB[@]}"
+}
+
 # Run directly rather than sourced.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
@@ -128,6 +142,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         test) linfunc_deps_test ;;
         windows) linfunc_deps_windows ;;
         portable) linfunc_deps_portable ;;
-        *) echo "usage: $0 [run|test|windows|portable]" >&2; exit 2 ;;
+        web) linfunc_deps_web ;;
+        *) echo "usage: $0 [run|test|windows|portable|web]" >&2; exit 2 ;;
     esac
 fi

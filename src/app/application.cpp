@@ -47,7 +47,7 @@ bool choosePlatform()
     // system Qt, found through QT_PLUGIN_PATH, would bring a second Qt along.
     QCoreApplication::setLibraryPaths({});
 #endif
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
     // Only an X server lets the windows open at their designed places, so it

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     linfunc::prepareApplication();
     linfunc::frm1 menu(linfunc::openPlotWindow);
-    menu.show();
+    // As every window: at its place, with a title bar, in a web page too.
+    menu.showNormal();
     return app.exec();
 }
