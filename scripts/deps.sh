@@ -47,10 +47,10 @@ LINFUNC_DEPS_PORTABLE=(
 
 # Additional packages needed to build the web edition and test it: Debian's
 # emscripten, Chromium to run it headless, fonttools to cut the built-in
-# faces down to the letters the program writes, and zip for the site's
-# archive.
+# faces down to the letters the program writes, zopfli for the site's gzip
+# copies and zip for its archive.
 LINFUNC_DEPS_WEB=(
-    emscripten chromium fonttools zip
+    emscripten chromium fonttools zopfli zip
     dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n fonts-liberation2
 )
 

@@ -73,8 +73,10 @@ double roundedTo15Digits(double v)
     in.imbue(std::locale::classic());
     double rounded = 0.0;
     in >> rounded;
-    // Past DBL_MAX the stream reads the largest double of that sign, and fails.
-    if (in.fail())
+    // Past DBL_MAX the stream reads the largest double of that sign, or an
+    // infinity, and fails. Some standard libraries also report the range
+    // error of a subnormal result, with the subnormal read.
+    if (in.fail() && !(std::fabs(rounded) < 1.0))
         return std::copysign(kLargest, v);
     return rounded == 0 ? 0.0 : rounded;
 }

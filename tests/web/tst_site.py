@@ -1,0 +1,660 @@
+#!/usr/bin/env python3
+"""The web edition in a real browser, as the real-window tests drive the
+desktop program: the page and its loading text, the menu painted at its
+place, a graph built in Form3 with the keyboard and the mouse and cleared
+again, a plot window closed through its title bar, taps, a start without a
+network, and what the site costs to fetch.
+
+Usage: tst_site.py SITE_DIR WORKDIR
+Prints "ok: ..." per passed check and "figure: NAME VALUE UNIT" per figure;
+the first failure prints "FAIL: ..." to stderr, leaves a screenshot in
+WORKDIR and ends with status 1. Status 77: no Chromium on this machine.
+"""
+
+from __future__ import annotations
+
+import base64
+import os
+import re
+import sys
+import time
+import traceback
+from typing import Callable, TypeVar
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cdp  # noqa: E402
+import serve  # noqa: E402
+
+T = TypeVar("T")
+
+# Every wait is bounded. The first start compiles some 19 MB of WebAssembly
+# with a software GPU, so it gets longer than a step.
+STEP_S = 15.0
+START_S = 90.0
+
+# The page as a 1366 x 768 screen shows it: Qt's screen is the page's canvas.
+VIEWPORT = (1366, 768)
+
+BACK = 0x8080FF
+SILVER, CYAN, BLACK, WHITE, GREEN = 0xC0C0C0, 0x00FFFF, 0x000000, 0xFFFFFF, 0x00FF00
+
+# Places in Qt's screen pixels, as on the desktop (tests/x11): client areas
+# of the windows, and controls within a client area (left, top, width, height).
+MENU = (192, 180, 463, 437)
+MENU_BUTTONS = {1: (152, 64, 145, 41), 2: (152, 136, 145, 41), 3: (152, 208, 145, 41), 4: (152, 280, 145, 41)}
+PLOT_WINDOWS = {1: ("y = kx", 180, 191, 792, 633), 2: ("y = x + b", 180, 203, 792, 633),
+                3: ("y = kx + b", 180, 214, 792, 633), 4: ("y = |kx| + b", 192, 237, 792, 633)}
+TEXT_K = (704, 248, 73, 33)
+TEXT_B = (704, 312, 73, 33)
+BOXES = {1: (TEXT_K,), 2: (TEXT_B,), 3: (TEXT_K, TEXT_B), 4: (TEXT_K, TEXT_B)}
+BUILD = (696, 440, 81, 49)
+CLEAR = {1: (696, 520, 81, 33), 2: (696, 512, 81, 33), 3: (696, 512, 81, 33), 4: (696, 512, 81, 33)}
+PICTURE1 = (88, 8, 585, 561)
+LEGEND_STRIP = (0, 0, 86, 30)
+
+# The menu's 16 x 16 background picture in its client area's very corner.
+MENU_PICTURE = ((0, 0, SILVER), (1, 0, CYAN), (2, 1, CYAN), (3, 0, SILVER), (4, 3, SILVER), (5, 3, BLACK),
+                (14, 14, BLACK), (15, 15, SILVER), (16, 16, BACK))
+
+# Recorded by the page itself as soon as its document is parsed, before any
+# script of the site could have started the program.
+EARLY_HOOK = """
+(() => {
+  const note = () => {
+    const shown = Array.from(document.querySelectorAll("canvas")).some(
+        c => getComputedStyle(c).display !== "none" && c.getClientRects().length > 0);
+    window.__linfuncEarlyPage = {text: document.body ? document.body.innerText : "",
+                                 lang: document.documentElement.lang, title: document.title,
+                                 canvasShown: shown, at: performance.now()};
+  };
+  document.addEventListener("DOMContentLoaded", note, {once: true});
+})();
+"""
+
+# Qt's screen: the largest canvas that is shown, in page pixels.
+CANVAS_RECT = """
+(() => {
+  let best = null;
+  for (const c of document.querySelectorAll("canvas")) {
+    const r = c.getBoundingClientRect();
+    if (getComputedStyle(c).display === "none" || r.width * r.height === 0) continue;
+    if (!best || r.width * r.height > best.width * best.height)
+      best = {left: r.left, top: r.top, width: r.width, height: r.height};
+  }
+  return best;
+})()
+"""
+
+
+class Failed(Exception):
+    pass
+
+
+def hexc(colour: int) -> str:
+    return f"{colour:06x}"
+
+
+def centre(rect: tuple[int, int, int, int]) -> tuple[int, int]:
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
+def plot_point(client: tuple[int, int], x: float, y: float) -> tuple[int, int]:
+    """Page pixel of user point (x, y) after Scale (-10, 10)-(10, -10): the
+    drawing area is 581 x 557 pixels at +2,+2 in Picture1."""
+    left = client[0] + PICTURE1[0] + 2
+    top = client[1] + PICTURE1[1] + 2
+    # round() halves to even; the desktop test rounds halves up.
+    return left + int((x + 10) * 580 / 20 + 0.5), top + int((10 - y) * 556 / 20 + 0.5)
+
+
+def pixel_or_none(img: cdp.Image, x: int, y: int) -> int | None:
+    return img.pixel(x, y) if img.contains(x, y) else None
+
+
+def colour_near(img: cdp.Image, colour: int, x: int, y: int, radius: int) -> tuple[int, int] | None:
+    for py in range(y - radius, y + radius + 1):
+        for px in range(x - radius, x + radius + 1):
+            if pixel_or_none(img, px, py) == colour:
+                return px, py
+    return None
+
+
+def find_menu_picture(img: cdp.Image) -> tuple[int, int] | None:
+    """Top-left of the menu's client area, found from its picture."""
+    for x, y in img.find(CYAN):
+        ox, oy = x - 1, y
+        if all(pixel_or_none(img, ox + dx, oy + dy) == want for dx, dy, want in MENU_PICTURE):
+            return ox, oy
+    return None
+
+
+def run_length(img: cdp.Image, x: int, y: int, dx: int, dy: int, colour: int, limit: int = 2000) -> int:
+    """How many pixels from (x, y) on, in steps of (dx, dy), show COLOUR."""
+    n = 0
+    while n < limit and pixel_or_none(img, x + n * dx, y + n * dy) == colour:
+        n += 1
+    return n
+
+
+def commonest(img: cdp.Image, box: tuple[int, int, int, int], skip: set[int] = frozenset()) -> tuple[int, int]:
+    counts = img.histogram(box)
+    best, n = -1, 0
+    for colour, count in counts.items():
+        if colour not in skip and count > n:
+            best, n = colour, count
+    return best, n
+
+
+def title_band(img: cdp.Image, left: int, top: int, width: int) -> tuple[int, int, int] | None:
+    """The title bar Qt draws above a client area: its first and last row and
+    its colour. It is the nearest run of rows of one colour, at least 8 high,
+    above the client area."""
+    rows = []
+    for y in range(top - 1, max(top - 48, img.top - 1), -1):
+        rows.append((y, commonest(img, (left, y, width, 1))[0]))
+    run_start = 0
+    for i in range(1, len(rows) + 1):
+        if i == len(rows) or rows[i][1] != rows[run_start][1]:
+            height = i - run_start
+            colour = rows[run_start][1]
+            if height >= 8 and colour != BACK:
+                return rows[i - 1][0], rows[run_start][0], colour
+            run_start = i
+    return None
+
+
+def close_box(img: cdp.Image, left: int, width: int, band: tuple[int, int, int]) -> tuple[int, int] | None:
+    """Centre of the rightmost control drawn on a title bar: the close box."""
+    first, last, colour = band
+    ink_columns: list[int] = []
+    ink_rows: list[int] = []
+    gap = 0
+    for x in range(left + width - 1, left + width // 2, -1):
+        column = [pixel_or_none(img, x, y) for y in range(first, last + 1)]
+        if colour not in column:
+            # Past the bar's end (its frame): no control there either.
+            if ink_columns:
+                break
+            continue
+        ink = [first + i for i, p in enumerate(column) if p != colour]
+        if ink:
+            ink_columns.append(x)
+            ink_rows += ink
+            gap = 0
+        elif ink_columns:
+            gap += 1
+            if gap > 2:
+                break
+    if not ink_columns:
+        return None
+    return (min(ink_columns) + max(ink_columns)) // 2, (min(ink_rows) + max(ink_rows)) // 2
+
+
+class SiteTest:
+    def __init__(self, site: str, workdir: str) -> None:
+        self.site = os.path.abspath(site)
+        self.workdir = os.path.abspath(workdir)
+        os.makedirs(self.workdir, exist_ok=True)
+        self.server: serve.SiteServer | None = None
+        self.browser: cdp.Browser | None = None
+        self.page: cdp.Page | None = None
+        self.offset = (0, 0)  # page pixel of Qt's screen point (0, 0)
+        self.failures = 0
+
+    # -- reporting ---------------------------------------------------------
+
+    def ok(self, text: str) -> None:
+        print(f"ok: {text}", flush=True)
+
+    def figure(self, name: str, value: float | int, unit: str) -> None:
+        print(f"figure: {name} {value} {unit}", flush=True)
+
+    def fail(self, text: str) -> None:
+        self.save_screen("failure")
+        # What the program and the page said last tells why it stopped.
+        if self.page and self.page.console:
+            print("console, last lines:", file=sys.stderr)
+            for message in self.page.console[-15:]:
+                print(f"  {message['text'][:300]}", file=sys.stderr)
+        raise Failed(text)
+
+    def save_screen(self, name: str) -> None:
+        if not self.page:
+            return
+        try:
+            self.failures += 1
+            path = os.path.join(self.workdir, f"{name}-{self.failures}.png")
+            with open(path, "wb") as f:
+                f.write(self.page.screenshot(timeout=5))
+            print(f"screen at the failure: {path}", file=sys.stderr)
+        except (cdp.CdpError, OSError) as error:
+            print(f"no screenshot at the failure: {error}", file=sys.stderr)
+
+    # -- the screen --------------------------------------------------------
+
+    def shot(self) -> cdp.Image:
+        # Fast encoding writes plain rows, which decode quickly here.
+        data = self.page.send("Page.captureScreenshot", {"format": "png", "optimizeForSpeed": True})["data"]
+        return cdp.decode_png(base64.b64decode(data))
+
+    def poll(self, what: Callable[[cdp.Image], T | None], timeout: float = STEP_S) -> tuple[T | None, float, cdp.Image]:
+        """Screens until WHAT gives something; that, the time of the shot it
+        came from, and the last shot."""
+        deadline = time.monotonic() + timeout
+        while True:
+            img = self.shot()
+            # The browser may hold a shot back until its next frame: the
+            # picture is known only once the shot is back.
+            taken = time.monotonic()
+            value = what(img)
+            if value is not None and value is not False:
+                return value, taken, img
+            if time.monotonic() >= deadline:
+                return None, taken, img
+            time.sleep(0.05)
+
+    def at(self, x: int, y: int) -> tuple[int, int]:
+        """Page pixel of a point of Qt's screen."""
+        return x + self.offset[0], y + self.offset[1]
+
+    def client(self, form: int) -> tuple[int, int]:
+        _, x, y, _, _ = PLOT_WINDOWS[form]
+        return self.at(x, y)
+
+    def control(self, client: tuple[int, int], rect: tuple[int, int, int, int]) -> tuple[int, int]:
+        x, y = centre(rect)
+        return client[0] + x, client[1] + y
+
+    # -- windows -----------------------------------------------------------
+
+    def plot_window_mismatch(self, img: cdp.Image, form: int) -> str | None:
+        """Why the picture is not plot window FORM at its place; None if it is."""
+        caption, _, _, width, _ = PLOT_WINDOWS[form]
+        cx, cy = self.client(form)
+        probes = [
+            # The client area's edges: background inside, Qt's frame outside.
+            ((cx, cy + 300), True, "left edge"), ((cx - 1, cy + 300), False, "left of the left edge"),
+            ((cx + width - 1, cy + 100), True, "right edge"), ((cx + width, cy + 100), False, "right of the right edge"),
+            ((cx + 700, cy), True, "top edge"), ((cx + 700, cy - 1), False, "above the top edge"),
+            # Picture1 stands apart from the background.
+            ((cx + PICTURE1[0] - 1, cy + 300), True, "left of Picture1"),
+            ((cx + PICTURE1[0] + 10, cy + PICTURE1[1] + 10), False, "inside Picture1"),
+        ]
+        for (x, y), want_back, where in probes:
+            got = pixel_or_none(img, x, y)
+            if (got == BACK) != want_back:
+                return f"{where} of \"{caption}\" at ({x}, {y}) is {hexc(got) if got is not None else 'off the page'}"
+        # The boxes the window has are white inside with background around;
+        # where another kind has a box, this one shows background.
+        for box in (TEXT_K, TEXT_B):
+            bx, by, bw, bh = box
+            inside = [(cx + bx + bw - 6, cy + by + 4), (cx + bx + bw - 6, cy + by + bh - 6)]
+            around = [(cx + bx + bw + 2, cy + by + bh // 2), (cx + bx + bw // 2, cy + by - 3),
+                      (cx + bx + bw // 2, cy + by + bh + 2)]
+            if box in BOXES[form]:
+                for x, y in inside:
+                    if pixel_or_none(img, x, y) != WHITE:
+                        return f"the box at {bx},{by} of \"{caption}\" is not white at ({x}, {y})"
+                for x, y in around:
+                    if pixel_or_none(img, x, y) != BACK:
+                        return f"no background around the box at {bx},{by} of \"{caption}\", at ({x}, {y})"
+            elif pixel_or_none(img, *inside[0]) != BACK:
+                return f"\"{caption}\" shows something at ({inside[0][0]}, {inside[0][1]}), where it has no box"
+        return None
+
+    def wait_plot_window(self, form: int, how: str) -> cdp.Image:
+        caption = PLOT_WINDOWS[form][0]
+        why: list[str] = []
+
+        def shown(img: cdp.Image) -> bool:
+            why[:] = [self.plot_window_mismatch(img, form) or ""]
+            return not why[0]
+
+        found, _, img = self.poll(shown)
+        if not found:
+            self.fail(f"{how} did not open \"{caption}\" at its place: {why[0]}")
+        _, x, y, w, h = PLOT_WINDOWS[form]
+        self.ok(f"{how} opened \"{caption}\" with its client area at {x},{y} ({w} wide) and its boxes")
+        return img
+
+    def menu_mismatch(self, img: cdp.Image) -> str | None:
+        origin = find_menu_picture(img)
+        if origin is None:
+            return "the menu's picture is not on the page"
+        if origin != self.at(MENU[0], MENU[1]):
+            return f"the menu's picture stands at {origin}, not at {self.at(MENU[0], MENU[1])}"
+        return None
+
+    def close_plot_window(self, form: int, img: cdp.Image) -> None:
+        caption, _, _, width, _ = PLOT_WINDOWS[form]
+        cx, cy = self.client(form)
+        band = title_band(img, cx, cy, width)
+        if band is None:
+            self.fail(f"no title bar above \"{caption}\"")
+        box = close_box(img, cx, width, band)
+        if box is None:
+            self.fail(f"no close box on the title bar of \"{caption}\"")
+        self.page.click(*box)
+        why: list[str] = []
+
+        def gone(img: cdp.Image) -> bool:
+            if self.plot_window_mismatch(img, form) is None:
+                why[:] = ["it is still there"]
+                return False
+            why[:] = [self.menu_mismatch(img) or ""]
+            return not why[0]
+
+        closed, _, _ = self.poll(gone)
+        if not closed:
+            self.fail(f"the close box at {box} did not close \"{caption}\" and bare the menu: {why[0]}")
+        self.ok(f"the close box of \"{caption}\"'s title bar (at {box[0] - cx},{box[1] - cy} of its client area) "
+                "closed it, and the menu is whole again")
+
+    # -- graphs ------------------------------------------------------------
+
+    def legend_ink(self, client: tuple[int, int]) -> tuple[int, int]:
+        """The legend's colour: the commonest one in the strip left of
+        Picture1 other than the background; the rest is smoothing."""
+        strip = (client[0] + LEGEND_STRIP[0], client[1] + LEGEND_STRIP[1], LEGEND_STRIP[2], LEGEND_STRIP[3])
+        ink, _, _ = self.poll(lambda img: (lambda c: c if c[1] > 0 else None)(commonest(img, strip, {BACK})))
+        if ink is None:
+            self.fail("no legend appeared at the top-left of the plot window")
+        colour, n = ink
+        if colour in (BLACK, GREEN):
+            self.fail(f"the legend is in {hexc(colour)}, the colour of the grid or the axes, not a curve colour")
+        # The page's own grey, where the program stopped and the page took
+        # over the canvas's place.
+        if colour == SILVER and n > LEGEND_STRIP[2] * LEGEND_STRIP[3] // 2:
+            self.fail("the legend strip is the page's grey: the program is no longer on the screen")
+        return colour, n
+
+    def expect_curve(self, client: tuple[int, int], ink: int, formula: Callable[[float], float], name: str,
+                     on: list[float], off: list[tuple[float, float]]) -> None:
+        # x a quarter past whole numbers keeps every probe clear of the grid.
+        points = [(x, formula(x)) for x in on]
+
+        def along(img: cdp.Image) -> list | None:
+            missing = [(x, y) for x, y in points if colour_near(img, ink, *plot_point(client, x, y), 2) is None]
+            return None if missing else []
+
+        found, _, img = self.poll(along)
+        if found is None:
+            missing = [(x, y, plot_point(client, x, y)) for x, y in points
+                       if colour_near(img, ink, *plot_point(client, x, y), 2) is None]
+            x, y, (px, py) = missing[0]
+            self.fail(f"the curve colour {hexc(ink)} is missing at ({x}, {y}) of {name}, page ({px}, {py})"
+                      f"{' and at ' + str(len(missing) - 1) + ' more probes' if len(missing) > 1 else ''}")
+        self.ok(f"the legend colour {hexc(ink)} runs along {name} ({len(points)} probes)")
+        for x, y in off:
+            px, py = plot_point(client, x, y)
+            if not img.contains(px, py):
+                self.fail(f"probe ({x}, {y}) beside the line lies off the page at ({px}, {py})")
+            if colour_near(img, ink, px, py, 2):
+                self.fail(f"the curve colour {hexc(ink)} also stands at ({x}, {y}), off {name}")
+        self.ok(f"the curve colour stays off {len(off)} points beside {name}")
+
+    # -- the steps -----------------------------------------------------------
+
+    def start(self) -> None:
+        for name in ("index.html", "qtloader.js", "linfunc.js", "linfunc.wasm", "manifest.webmanifest", "sw.js"):
+            if not os.path.isfile(os.path.join(self.site, name)):
+                self.fail(f"the site {self.site} has no {name}")
+        self.server = serve.SiteServer(self.site).start()
+        self.browser = cdp.Browser(os.path.join(self.workdir, "browser"), size=VIEWPORT)
+        self.page = self.browser.new_page()
+        self.page.enable()
+        self.page.set_viewport(*VIEWPORT)
+        self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": EARLY_HOOK})
+        self.page.send("Network.enable")
+        print(f"browser: {self.browser.version.get('product')}; site served at {self.server.url}", flush=True)
+
+    def wait_menu(self, started: float, how: str) -> tuple[float, tuple[int, int], cdp.Image]:
+        """Waits for the painted menu: milliseconds since STARTED, the client
+        area's top-left and the shot."""
+        found, taken, img = self.poll(find_menu_picture, START_S)
+        if found is None:
+            console = "; ".join(m["text"] for m in self.page.console[-5:])
+            try:
+                # The site says in words what stopped it (no WebGL, say).
+                shown = " ".join(str(self.page.evaluate("document.body ? document.body.innerText : ''")).split())
+            except cdp.CdpError:
+                shown = ""
+            self.fail(f"{how}: the menu's picture never appeared within {START_S:g} s"
+                      f"{'; the page says: ' + repr(shown[:300]) if shown else ''}"
+                      f"{'; console: ' + console if console else ''}")
+        return (taken - started) * 1000, found, img
+
+    def check_page(self) -> None:
+        started = self.page.navigate(self.server.url, timeout=START_S)
+        early = self.page.wait_for("window.__linfuncEarlyPage", STEP_S)
+        if self.page.evaluate("document.documentElement.lang") != "ru" or early["lang"] != "ru":
+            self.fail(f"<html lang> is {self.page.evaluate('document.documentElement.lang')!r}, not 'ru'")
+        title = self.page.evaluate("document.title")
+        if title != "Исследование линейной функции":
+            self.fail(f"the page's title is {title!r}")
+        self.ok("the page is <html lang=\"ru\"> with the title «Исследование линейной функции»")
+
+        text = " ".join(early["text"].split())
+        if not re.search(r"[А-Яа-яЁё]{4,}", text):
+            self.fail(f"no Russian text is shown while the program loads; the page shows {text!r}")
+        latin = re.findall(r"\b[A-Za-z]{3,}\b", text)
+        if latin:
+            self.fail(f"the loading text is not all Russian: {latin} in {text!r}")
+        if early["canvasShown"]:
+            self.fail("the program's canvas is shown before anything could have loaded")
+        self.ok(f"while loading, the page says «{text}» with the canvas hidden")
+        self.loading_text = text
+
+        painted_ms, origin, img = self.wait_menu(started, "first start")
+        self.check_menu(origin, img)
+        self.figure("menu_painted_after_navigation", round(painted_ms), "ms")
+        shown = " ".join(self.page.evaluate("document.body.innerText").split())
+        if self.loading_text in shown:
+            self.fail(f"the loading text is still shown next to the program: {shown!r}")
+        self.ok("the loading text is gone once the program runs")
+
+    def check_menu(self, origin: tuple[int, int], img: cdp.Image) -> None:
+        metrics = self.page.evaluate("[innerWidth, innerHeight, devicePixelRatio]")
+        if metrics != [VIEWPORT[0], VIEWPORT[1], 1]:
+            self.fail(f"the page is {metrics[0]}x{metrics[1]} at {metrics[2]} pixels per CSS pixel, "
+                      f"not {VIEWPORT[0]}x{VIEWPORT[1]} at 1")
+        canvas = self.page.evaluate(CANVAS_RECT)
+        if canvas is None:
+            self.fail("the program shows no canvas")
+        # The screen's place in the page, from the menu's own picture.
+        self.offset = (origin[0] - MENU[0], origin[1] - MENU[1])
+        if self.offset != (round(canvas["left"]), round(canvas["top"])):
+            self.fail(f"the menu's client area stands at {origin[0] - round(canvas['left'])},"
+                      f"{origin[1] - round(canvas['top'])} of the canvas, not at {MENU[0]},{MENU[1]}")
+        self.ok(f"the menu's picture marks its client area at {MENU[0]},{MENU[1]} of the canvas "
+                f"(the canvas at {canvas['left']:g},{canvas['top']:g}, {canvas['width']:g}x{canvas['height']:g})")
+        # Bare background along a row and a column clear of the controls
+        # reaches exactly to the client area's right and bottom edges.
+        x, y = origin
+        if pixel_or_none(img, x + 20, y + 200) != BACK:
+            self.fail("the menu's background is not red 128, green 128, blue 255 at 20,200 of its client area")
+        width = 20 + run_length(img, x + 20, y + 200, 1, 0, BACK)
+        height = 20 + run_length(img, x + 20, y + 20, 0, 1, BACK)
+        if (width, height) != (MENU[2], MENU[3]):
+            self.fail(f"the menu's client area is {width}x{height}, not {MENU[2]}x{MENU[3]}")
+        self.ok(f"the menu's client area is painted in 8080ff, {width}x{height}")
+        band = title_band(img, x, y, MENU[2])
+        if band is None:
+            self.fail("Qt drew no title bar above the menu's client area")
+        self.ok(f"a title bar in {hexc(band[2])} stands above the menu, rows {band[0] - y} to {band[1] - y}")
+
+    def check_build_and_clear(self) -> None:
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        img = self.wait_plot_window(3, "a click on the menu's third button")
+        client = self.client(3)
+        strip = (client[0], client[1], LEGEND_STRIP[2], LEGEND_STRIP[3])
+        # The colour finder below relies on a bare strip before the build.
+        if commonest(img, strip, {BACK})[1]:
+            self.fail("the legend strip of a new \"y = kx + b\" is not bare")
+
+        self.page.click(*self.control(client, TEXT_K))
+        self.page.type_text("2")
+        self.page.click(*self.control(client, TEXT_B))
+        self.page.type_text("-3")
+        self.page.click(*self.control(client, BUILD))
+        ink, n = self.legend_ink(client)
+        print(f"legend colour {hexc(ink)} ({n} pixels)", flush=True)
+        on = [-3.25, -1.75, -0.25, 1.25, 2.75, 4.25, 6.25]
+        self.expect_curve(client, ink, lambda x: 2 * x - 3, "y = 2x - 3", on,
+                          [(x, 2 * x - 3 + 4) for x in (-1.75, 2.75, 4.25)])
+
+        # Clear empties the boxes and wipes the graph and the legend.
+        before = self.shot()
+        box_inside = [(client[0] + bx + 3, client[1] + by + 3, bw - 6, bh - 6) for bx, by, bw, bh in BOXES[3]]
+        if not all(commonest(before, b, {WHITE})[1] for b in box_inside):
+            self.fail("the typed coefficients are not to be seen in their boxes")
+        self.page.click(*self.control(client, CLEAR[3]))
+        points = [plot_point(client, x, 2 * x - 3) for x in on]
+
+        def wiped(img: cdp.Image) -> bool:
+            return (img.histogram(strip) == {BACK: strip[2] * strip[3]}
+                    and not any(colour_near(img, ink, px, py, 2) for px, py in points)
+                    and all(not commonest(img, b, {WHITE})[1] for b in box_inside))
+
+        done, _, img = self.poll(wiped)
+        if not done:
+            left = commonest(img, strip, {BACK})
+            kept = sum(1 for p in points if colour_near(img, ink, *p, 2))
+            boxes = sum(1 for b in box_inside if commonest(img, b, {WHITE})[1])
+            self.fail(f"«Очистка» did not clear: {left[1]} pixels other than the background in the legend strip, "
+                      f"{kept} of {len(points)} probes keep the curve colour, {boxes} boxes still show text")
+        self.ok("«Очистка» wiped the legend, the curve and both boxes")
+        self.close_plot_window(3, img)
+
+        self.page.click(*self.control(menu, MENU_BUTTONS[1]))
+        img = self.wait_plot_window(1, "after that, a click on the menu's first button")
+        self.close_plot_window(1, img)
+
+    def check_taps(self) -> None:
+        self.page.enable_touch()
+        menu = self.at(MENU[0], MENU[1])
+        self.page.tap(*self.control(menu, MENU_BUTTONS[4]))
+        img = self.wait_plot_window(4, "a tap on the menu's fourth button")
+        client = self.client(4)
+        # b first: whichever box holds the focus when the window opens, text
+        # that does not follow the taps ends up in the wrong box.
+        self.page.tap(*self.control(client, TEXT_B))
+        self.page.type_text("-2")
+        self.page.tap(*self.control(client, TEXT_K))
+        self.page.type_text("1")
+        self.page.tap(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: abs(x) - 2, "y = |x| - 2",
+                          [-6.25, -3.25, -1.75, 1.25, 2.75, 4.25, 6.25],
+                          # y = x - 2 left of 0, and 4 above the line.
+                          [(-3.25, -5.25), (-6.25, -8.25), (2.75, 4.75)])
+        self.ok("taps on the boxes focused them: what was typed after each tap landed there")
+        self.close_plot_window(4, self.shot())
+
+    def check_offline(self) -> None:
+        # ready never settles on a page without a worker: each look is bounded.
+        look = ("navigator.serviceWorker ? Promise.race([navigator.serviceWorker.ready.then("
+                "r => r.active ? r.active.state : 'none'), new Promise(r => setTimeout(() => r('pending'), 500))])"
+                " : 'unsupported'")
+        deadline = time.monotonic() + STEP_S
+        state = self.page.evaluate(look, await_promise=True)
+        while state != "activated" and state != "unsupported" and time.monotonic() < deadline:
+            time.sleep(0.1)
+            state = self.page.evaluate(look, await_promise=True)
+        if state != "activated":
+            self.fail(f"no service worker became active after the first visit (state {state!r})")
+        # The worker fetches for the page on its own network: it is cut too.
+        workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"] if t["type"] == "service_worker"]
+        if not workers:
+            self.fail("the service worker has no target to take its network away")
+        for worker in workers:
+            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
+                                                                  "flatten": True})["sessionId"]
+            cdp.set_offline(self.browser, session, True)
+        self.page.set_offline(True)
+        self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+        # Should anything still get through, the server drops it, and says so.
+        self.server.refusing = True
+        started = self.page.reload(timeout=START_S)
+        if self.page.evaluate("document.title") != "Исследование линейной функции":
+            self.fail(f"without a network the page itself did not load: {self.page.evaluate('location.href')}")
+        painted_ms, origin, img = self.wait_menu(started, "reload without a network")
+        if self.page.evaluate("navigator.onLine") is not False:
+            self.fail("the page did not see itself offline")
+        if self.server.refused:
+            self.fail(f"the reload reached the server with the network off: {sorted(set(self.server.refused))}")
+        if origin != self.at(MENU[0], MENU[1]):
+            self.fail(f"without a network, the menu's picture stands at {origin}")
+        self.ok("with the network off, a reload started the program from the service worker's copy "
+                "and painted the menu; nothing reached the server")
+        self.figure("menu_painted_after_offline_reload", round(painted_ms), "ms")
+        self.server.refusing = False
+
+    def report_sizes(self, fetches: list[serve.Fetch]) -> None:
+        files = serve.size_report(fetches)
+        for path, raw, sent, encoding in files:
+            name = path.lstrip("/") or "./"
+            self.figure(f"fetched[{name}].raw", raw, "B")
+            self.figure(f"fetched[{name}].sent", sent, f"B{' gzip' if encoding else ''}")
+        self.figure("fetched_urls", len(files), "urls")
+        self.figure("fetched_total_raw", sum(f[1] for f in files), "B")
+        self.figure("fetched_total_sent", sum(f[2] for f in files), "B")
+        # The service worker fetches its own copies on the first visit.
+        ok = [f for f in fetches if f.status == 200]
+        self.figure("first_visit_requests", len(ok), "requests")
+        self.figure("first_visit_not_modified", sum(1 for f in fetches if f.status == 304), "requests")
+        self.figure("first_visit_sent_all_requests", sum(f.sent_bytes for f in ok), "B")
+        missing = [f.path for f in fetches if f.status not in (200, 304)]
+        if missing:
+            print(f"note: not found on the server: {sorted(set(missing))}", flush=True)
+
+    def run(self) -> int:
+        try:
+            self.start()
+            self.check_page()
+            self.check_build_and_clear()
+            self.check_taps()
+            first_visit = self.server.fetched()
+            self.check_offline()
+            self.report_sizes(first_visit)
+            if self.page.exceptions:
+                print(f"note: uncaught JS exceptions: {self.page.exceptions[:3]}", flush=True)
+            return 0
+        except Failed as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
+        except cdp.CdpError as error:
+            self.save_screen("failure")
+            print(f"FAIL: the browser: {error}", file=sys.stderr)
+            if self.browser:
+                print(self.browser.log_tail(), file=sys.stderr)
+            return 1
+        except Exception:
+            self.save_screen("failure")
+            print("FAIL: the test itself broke:", file=sys.stderr)
+            traceback.print_exc()
+            return 1
+        finally:
+            if self.browser:
+                self.browser.close()
+            if self.server:
+                self.server.stop()
+
+
+def main() -> int:
+    if len(sys.argv) != 3:
+        print("usage: tst_site.py SITE_DIR WORKDIR", file=sys.stderr)
+        return 2
+    try:
+        cdp.find_chromium()
+    except cdp.CdpError as error:
+        print(f"SKIP: {error}", file=sys.stderr)
+        return 77
+    return SiteTest(sys.argv[1], sys.argv[2]).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
