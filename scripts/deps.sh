@@ -50,7 +50,7 @@ LINFUNC_DEPS_PORTABLE=(
 # faces down to the letters the program writes, zopfli for the site's gzip
 # copies and zip for its archive.
 LINFUNC_DEPS_WEB=(
-    emscripten chromium fonttools zopfli zip
+    emscripten chromium fonttools zopfli zip unzip
     dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n fonts-liberation2
 )
 

@@ -32,6 +32,8 @@ T = TypeVar("T")
 # with a software GPU, so it gets longer than a step.
 STEP_S = 15.0
 START_S = 90.0
+# What a first visit may cost a school's network, compressed.
+SENT_LIMIT = 5_000_000
 
 # The page as a 1366 x 768 screen shows it: Qt's screen is the page's canvas.
 VIEWPORT = (1366, 768)
@@ -202,6 +204,11 @@ class SiteTest:
         self.page: cdp.Page | None = None
         self.offset = (0, 0)  # page pixel of Qt's screen point (0, 0)
         self.failures = 0
+        # When the shots of poll() were asked for: the last that missed, and
+        # the one before a hit.
+        self.asked_before: float | None = None
+        self.last_miss = 0.0
+        self.collecting_frames = False
 
     # -- reporting ---------------------------------------------------------
 
@@ -244,13 +251,17 @@ class SiteTest:
         came from, and the last shot."""
         deadline = time.monotonic() + timeout
         while True:
+            asked = time.monotonic()
             img = self.shot()
             # The browser may hold a shot back until its next frame: the
             # picture is known only once the shot is back.
             taken = time.monotonic()
             value = what(img)
             if value is not None and value is not False:
+                self.last_miss = self.asked_before if self.asked_before is not None else asked
+                self.asked_before = None
                 return value, taken, img
+            self.asked_before = asked
             if time.monotonic() >= deadline:
                 return None, taken, img
             time.sleep(0.05)
@@ -426,7 +437,36 @@ class SiteTest:
                       f"{'; console: ' + console if console else ''}")
         return (taken - started) * 1000, found, img
 
+    def start_frames(self) -> list[tuple[float, str]]:
+        """Every frame the page composites from now on, with its time (s
+        since the epoch): shots are slow while the program starts, frames
+        tell to the frame when the menu first showed."""
+        frames: list[tuple[float, str]] = []
+        session = self.page.session
+
+        def keep(message: dict) -> None:
+            if message.get("method") != "Page.screencastFrame" or message.get("sessionId") != session:
+                return
+            params = message["params"]
+            if self.collecting_frames:
+                frames.append((params["metadata"]["timestamp"], params["data"]))
+            self.browser.send_nowait("Page.screencastFrameAck", {"sessionId": params["sessionId"]}, session)
+
+        self.collecting_frames = True
+        self.browser.add_listener(keep)
+        self.page.send("Page.startScreencast", {"format": "png", "everyNthFrame": 1})
+        return frames
+
+    def first_frame_with_menu(self, frames: list[tuple[float, str]]) -> float | None:
+        self.collecting_frames = False
+        self.page.send("Page.stopScreencast")
+        for stamp, data in list(frames):
+            if find_menu_picture(cdp.decode_png(base64.b64decode(data))) is not None:
+                return stamp
+        return None
+
     def check_page(self) -> None:
+        frames = self.start_frames()
         started = self.page.navigate(self.server.url, timeout=START_S)
         early = self.page.wait_for("window.__linfuncEarlyPage", STEP_S)
         if self.page.evaluate("document.documentElement.lang") != "ru" or early["lang"] != "ru":
@@ -449,7 +489,13 @@ class SiteTest:
 
         painted_ms, origin, img = self.wait_menu(started, "first start")
         self.check_menu(origin, img)
-        self.figure("menu_painted_after_navigation", round(painted_ms), "ms")
+        # From the navigation's start to the first frame that showed the menu.
+        shown_at = self.first_frame_with_menu(frames)
+        if shown_at is None:
+            self.fail("no composited frame showed the menu, though a shot did")
+        origin_ms = self.page.evaluate("performance.timeOrigin")
+        self.figure("menu_painted_after_navigation", round(shown_at * 1000 - origin_ms), "ms")
+        self.figure("menu_seen_by_a_shot_after", round(painted_ms), "ms")
         shown = " ".join(self.page.evaluate("document.body.innerText").split())
         if self.loading_text in shown:
             self.fail(f"the loading text is still shown next to the program: {shown!r}")
@@ -610,6 +656,11 @@ class SiteTest:
         missing = [f.path for f in fetches if f.status not in (200, 304)]
         if missing:
             print(f"note: not found on the server: {sorted(set(missing))}", flush=True)
+        total = sum(f[2] for f in files)
+        if total > SENT_LIMIT:
+            self.fail(f"the browser fetched {total} bytes, more than {SENT_LIMIT}")
+        self.ok(f"the browser fetched {total} bytes in all, gzip-compressed where the site has copies "
+                f"(at most {SENT_LIMIT})")
 
     def run(self) -> int:
         try:

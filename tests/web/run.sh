@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The web edition in headless Chromium, served from 127.0.0.1:
+#   - the site (tst_site.py): the page, the menu, a Build in Form3, Clear, the
+#     close box, taps, an offline reload and the bytes a first visit costs;
+#   - the Qt Test suites that mean something in a browser (run_suites.py);
+#   - a Build in the browser against the same Build natively (build_ratio.py).
+# Everything the browser keeps goes to OUT/tests.
+#
+# Usage: run.sh OUT NATIVE_BUILDTIME
+#   OUT               build/web, as `scripts/web tests` leaves it
+#   NATIVE_BUILDTIME  linfunc_buildtime of the main build
+set -euo pipefail
+if [ $# -ne 2 ]; then
+    echo "usage: $0 OUT NATIVE_BUILDTIME" >&2
+    exit 2
+fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+out=$(cd "$1" && pwd)
+work=$out/tests
+rm -rf "$work"
+mkdir -p "$work"
+
+echo "--- the site"
+python3 "$here/tst_site.py" "$out/site" "$work/site"
+echo "--- the suites in the browser"
+python3 "$here/run_suites.py" "$out/build" "$work/suites"
+echo "--- a Build in the browser and natively"
+python3 "$here/build_ratio.py" "$out/build" "$2" "$work/ratio"
+echo "--- the files"
+(cd "$out/site" && find . -type f ! -name '*.gz' | LC_ALL=C sort | while read -r file; do
+    if [ -f "$file.gz" ]; then
+        printf 'figure: file[%s] %s B raw, %s B gzip\n' "${file#./}" "$(stat -c %s "$file")" "$(stat -c %s "$file.gz")"
+    else
+        printf 'figure: file[%s] %s B raw\n' "${file#./}" "$(stat -c %s "$file")"
+    fi
+done)
+zip=("$out"/linfunc-*-web.zip)
+[ -f "${zip[0]}" ] || { echo "FAIL: no linfunc-VERSION-web.zip in $out" >&2; exit 1; }
+unzip -Z1 "${zip[0]}" | grep -qx 'index.html' || { echo "FAIL: ${zip[0]} has no index.html at its top" >&2; exit 1; }
+echo "ok: ${zip[0]##*/} holds the site, $(stat -c %s "${zip[0]}") B"
