@@ -32,6 +32,8 @@ T = TypeVar("T")
 # with a software GPU, so it gets longer than a step.
 STEP_S = 15.0
 START_S = 90.0
+PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
+               "Chrome/156.0.0.0 Mobile Safari/537.36")
 # What a first visit may cost a school's network, compressed.
 SENT_LIMIT = 5_000_000
 
@@ -600,6 +602,38 @@ class SiteTest:
         self.ok("taps on the boxes focused them: what was typed after each tap landed there")
         self.close_plot_window(4, self.shot())
 
+    def check_phone_keyboard(self) -> None:
+        """As a phone's browser: a tapped box gets the page's text field
+        that raises the on-screen keyboard, and its keys, one character at a
+        time as such keyboards send them, land in the box."""
+        self.page.send("Emulation.setUserAgentOverride", {"userAgent": PHONE_AGENT})
+        started = self.page.reload(timeout=START_S)
+        _, origin, _ = self.wait_menu(started, "as a phone's browser")
+        if origin != self.at(MENU[0], MENU[1]):
+            self.fail(f"as a phone's browser, the menu's picture stands at {origin}")
+        self.page.tap(*self.control(origin, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, "a tap on the menu's third button, as a phone's browser")
+        client = self.client(3)
+        self.page.tap(*self.control(client, TEXT_K))
+        field = self.page.wait_for(
+            "document.activeElement && document.activeElement.tagName === 'INPUT' && document.activeElement.type",
+            STEP_S)
+        if field != "text":
+            self.fail(f"a tapped box gave the page no focused text field for the keyboard: {field!r}")
+        for ch in "2":
+            self.page.send("Input.insertText", {"text": ch})
+        self.page.tap(*self.control(client, TEXT_B))
+        for ch in "-3":
+            self.page.send("Input.insertText", {"text": ch})
+        self.page.tap(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x - 3, "y = 2x - 3", [-3.25, -0.25, 2.75, 6.25],
+                          # b read as +3, had the minus been lost.
+                          [(x, 2 * x + 3) for x in (-1.75, 1.25)])
+        self.ok("as a phone's browser, a tapped box focuses a text field for the on-screen keyboard, "
+                "and its keys, one at a time, reach the box")
+        self.close_plot_window(3, self.shot())
+
     def check_offline(self) -> None:
         # ready never settles on a page without a worker: each look is bounded.
         look = ("navigator.serviceWorker ? Promise.race([navigator.serviceWorker.ready.then("
@@ -671,6 +705,9 @@ class SiteTest:
             first_visit = self.server.fetched()
             self.check_offline()
             self.report_sizes(first_visit)
+            self.server.refusing = False
+            self.page.set_offline(False)
+            self.check_phone_keyboard()
             if self.page.exceptions:
                 print(f"note: uncaught JS exceptions: {self.page.exceptions[:3]}", flush=True)
             return 0
