@@ -602,6 +602,30 @@ class SiteTest:
         self.ok("taps on the boxes focused them: what was typed after each tap landed there")
         self.close_plot_window(4, self.shot())
 
+    def check_missing_features(self) -> None:
+        """A browser without WebAssembly, and one without WebGL, get a
+        Russian sentence that says so instead of a blank page."""
+        cases = [
+            ("no WebAssembly", "delete window.WebAssembly;", "WebAssembly"),
+            ("no WebGL", "(function () { const get = HTMLCanvasElement.prototype.getContext;"
+                         " HTMLCanvasElement.prototype.getContext = function (kind) {"
+                         " return /webgl/.test(kind) ? null : get.apply(this, arguments); }; })();", "WebGL"),
+        ]
+        for name, script, word in cases:
+            page = self.browser.new_page()
+            page.enable()
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+            page.navigate(self.server.url, timeout=START_S)
+            said = page.wait_for(
+                "(() => { const t = document.getElementById('status').textContent;"
+                " return t.indexOf('" + word + "') >= 0 ? t : ''; })()", STEP_S)
+            if not said or not re.search("[а-яё]{4}", said):
+                self.fail(f"{name}: the page says {said!r}, not a Russian sentence naming {word}")
+            if page.evaluate("getComputedStyle(document.getElementById('message')).display") == "none":
+                self.fail(f"{name}: the message is not shown")
+            self.ok(f"{name}: the page says «{said}»")
+            self.browser.send("Target.closeTarget", {"targetId": page.target_id})
+
     def check_phone_keyboard(self) -> None:
         """As a phone's browser: a tapped box gets the page's text field
         that raises the on-screen keyboard, and its keys, one character at a
@@ -708,6 +732,7 @@ class SiteTest:
             self.server.refusing = False
             self.page.set_offline(False)
             self.check_phone_keyboard()
+            self.check_missing_features()
             if self.page.exceptions:
                 print(f"note: uncaught JS exceptions: {self.page.exceptions[:3]}", flush=True)
             return 0
