@@ -34,11 +34,16 @@ def lines_of(page: cdp.Page, since: int) -> list[str]:
     return out
 
 
-def run_suite(page: cdp.Page, url: str) -> tuple[bool, str, list[str]]:
+def run_suite(page: cdp.Page, server: serve.SiteServer, path: str) -> tuple[bool, str, list[str]]:
     since = len(page.console)
     thrown = len(page.exceptions)
+    fetched = len(server.fetched())
     started = time.monotonic()
-    page.navigate(url, timeout=60)
+    page.navigate(f"{server.url}{path}", timeout=60)
+    # A page the server doesn't have would otherwise only time out.
+    answers = [f.status for f in server.fetched(fetched) if f.path.lstrip("/") == path]
+    if answers and answers[0] not in (200, 304):
+        return False, f"the server answered {answers[0]} for its page", []
     while time.monotonic() - started < SUITE_S:
         lines = lines_of(page, since)
         if any(FINISHED.match(line) for line in lines):
@@ -90,7 +95,7 @@ def main() -> int:
         page.set_viewport(*VIEWPORT)
         for path in pages:
             name = os.path.splitext(os.path.basename(path))[0]
-            ok, summary, lines = run_suite(page, f"{server.url}{path}")
+            ok, summary, lines = run_suite(page, server, path)
             if ok:
                 print(f"ok: {name}: {summary}", flush=True)
                 continue
