@@ -1,5 +1,5 @@
-#include "floor.h"
 #include "fakerandom.h"
+#include "floor.h"
 #include "support.h"
 
 #include "app/application.h"
@@ -174,8 +174,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_queued && event->type() == QEvent::Paint && watched->isWidgetType()
-            && watched->objectName() == m_name && static_cast<QWidget *>(watched)->isWindow()) {
+        if (!m_queued && event->type() == QEvent::Paint && watched->isWidgetType() && watched->objectName() == m_name
+            && static_cast<QWidget *>(watched)->isWindow()) {
             m_queued = true;
             auto *window = static_cast<QWidget *>(watched);
             QTimer::singleShot(0, window, [this, window] {

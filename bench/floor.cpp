@@ -50,8 +50,8 @@ void drawLabels(QImage &plot, const FloorScene &scene, const QFontMetrics &metri
 
 void drawFloor(QImage &plot, QImage &client, const FloorScene &scene)
 {
-    const Plot p{plot.bits(), plot.bytesPerLine(), plot.width(), plot.height(),
-                 (plot.width() - 1) / 20.0, (plot.height() - 1) / -20.0};
+    const Plot p{plot.bits(),   plot.bytesPerLine(),       plot.width(),
+                 plot.height(), (plot.width() - 1) / 20.0, (plot.height() - 1) / -20.0};
 
     for (int i = -10; i <= 10; ++i) {
         const int x = p.column(i);

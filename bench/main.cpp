@@ -77,8 +77,8 @@ public:
                               double(counter));
                 figures += text;
             }
-            std::fprintf(out, "| %s | %lld | %.3f ms | %s |\n", name.c_str(),
-                         static_cast<long long>(run.repetitions), value, figures.c_str());
+            std::fprintf(out, "| %s | %lld | %.3f ms | %s |\n", name.c_str(), static_cast<long long>(run.repetitions),
+                         value, figures.c_str());
         }
         if (ms.count("Build") && ms.count("Floor") && ms["Floor"] > 0)
             std::fprintf(out, "\nBuild / floor: %.2f\n", ms["Build"] / ms["Floor"]);

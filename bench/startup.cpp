@@ -82,7 +82,6 @@ int main(int argc, char *argv[])
     });
     app.exec();
 
-    std::printf("startup_ms %.2f\nshown_at_us %lld\nrss_plot_window_kib %ld\n", startupMs, shownAt,
-                form3.rssKiB());
+    std::printf("startup_ms %.2f\nshown_at_us %lld\nrss_plot_window_kib %ld\n", startupMs, shownAt, form3.rssKiB());
     return form3.rssKiB() > 0 ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "paintcount.h"
+#include "processstats.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWidget>
-#include "paintcount.h"
-#include "processstats.h"
 
 #include <chrono>
 

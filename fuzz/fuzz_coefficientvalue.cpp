@@ -15,7 +15,10 @@
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // The longest prefix that reads as a number: blanks and tabs, a sign, digits
 // with at most one point (at least one digit), then an exponent only where a

@@ -43,8 +43,7 @@ QImage frm1::backgroundPicture()
     return picture;
 }
 
-frm1::frm1(std::function<void(int)> openForm)
-    : Window(menuDesign()), m_openForm(std::move(openForm))
+frm1::frm1(std::function<void(int)> openForm) : Window(menuDesign()), m_openForm(std::move(openForm))
 {
     setObjectName(QStringLiteral("frm1"));
     const QFont buttonFont = designFont(QStringLiteral("Times NR Cyr MT"), 18);
@@ -56,12 +55,11 @@ frm1::frm1(std::function<void(int)> openForm)
                           buttonFont, 2);
     Command4 = new Button(this, QStringLiteral("Command4"), QStringLiteral("y = |kx|+b"), {2280, 4200, 2175, 615},
                           buttonFont, 3);
-    Command5 = new Button(this, QStringLiteral("Command5"), QStringLiteral("y = |kx+b|+c"),
-                          {2280, 5400, 2175, 615}, buttonFont, 4);
+    Command5 = new Button(this, QStringLiteral("Command5"), QStringLiteral("y = |kx+b|+c"), {2280, 5400, 2175, 615},
+                          buttonFont, 4);
     // Wider than the window: the part past the right edge is cut off.
     Label1 = new Label(this, QStringLiteral("Label1"), QStringLiteral("Выберите вид линейной функции"),
-                       {1080, 240, 6975, 735}, designFont(QStringLiteral("Times New Roman"), 18, false, true),
-                       kWhite);
+                       {1080, 240, 6975, 735}, designFont(QStringLiteral("Times New Roman"), 18, false, true), kWhite);
 
     // A screen reader reads the formula from the name and what the button does from the description.
     for (Button *button : {Command1, Command2, Command3, Command4, Command5}) {

@@ -67,7 +67,7 @@ using ClockWait = int (*)(pthread_cond_t *, pthread_mutex_t *, clockid_t, const 
 ClockWait systemClockWait()
 {
     static const ClockWait found =
-        reinterpret_cast<ClockWait>(dlvsym(RTLD_DEFAULT, "pthread_cond_clockwait", "GLIBC_2.30"));
+            reinterpret_cast<ClockWait>(dlvsym(RTLD_DEFAULT, "pthread_cond_clockwait", "GLIBC_2.30"));
     return found;
 }
 
@@ -91,7 +91,7 @@ LINFUNC_OWN uint32_t arc4random(void)
 }
 
 LINFUNC_OWN int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
-                               const timespec *deadline)
+                                           const timespec *deadline)
 {
     if (clock != CLOCK_MONOTONIC && clock != CLOCK_REALTIME)
         return EINVAL;
@@ -106,8 +106,8 @@ LINFUNC_OWN int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t
     timespec wall{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     clock_gettime(CLOCK_REALTIME, &wall);
-    long long left = (static_cast<long long>(deadline->tv_sec) - now.tv_sec) * kNanosPerSecond +
-                     (deadline->tv_nsec - now.tv_nsec);
+    long long left = (static_cast<long long>(deadline->tv_sec) - now.tv_sec) * kNanosPerSecond
+                     + (deadline->tv_nsec - now.tv_nsec);
     if (left < 0)
         left = 0;
     long long at = static_cast<long long>(wall.tv_sec) * kNanosPerSecond + wall.tv_nsec + left;
@@ -120,7 +120,7 @@ LINFUNC_OWN int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t
 // From glibc 2.30; std::condition_variable waits on the steady clock through
 // it. Older systems get the same wait through timedwait.
 LINFUNC_OWN int __wrap_pthread_cond_clockwait(pthread_cond_t *cond, pthread_mutex_t *mutex, clockid_t clock,
-                                  const timespec *deadline)
+                                              const timespec *deadline)
 {
     if (const ClockWait wait = systemClockWait())
         return wait(cond, mutex, clock, deadline);

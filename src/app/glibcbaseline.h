@@ -1,7 +1,7 @@
 #pragma once
 
-#include <pthread.h>
 #include <ctime>
+#include <pthread.h>
 
 // What the portable program's stand-ins for newer glibc symbols offer its
 // tests: the wait that serves systems older than glibc 2.30.

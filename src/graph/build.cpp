@@ -52,8 +52,7 @@ void drawFrame(DrawingSurface &picture)
     }
 }
 
-void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
-               ColorValue colour)
+void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients, ColorValue colour)
 {
     // Nothing in the loop changes the pen, so once gives the same picture.
     picture.DrawWidth(3);

@@ -22,8 +22,7 @@ Coefficients readCoefficients(const PlotWindow &window);
 void drawFrame(DrawingSurface &picture);
 
 // The curve of a kind as dots of width 3 from x = -10 while x <= 10.
-void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients,
-               ColorValue colour);
+void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients, ColorValue colour);
 
 // The whole Build command on one window.
 void Build(PlotWindow &window, Clock clock, RandomSource &random);

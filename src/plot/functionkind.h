@@ -19,7 +19,10 @@ namespace linfunc {
 // Text1, Text2 and Text3, captioned by Label1(0), Label1(1) and Label1(2).
 enum class Coefficient { K = 0, B = 1, C = 2 };
 
-constexpr std::size_t coefficientIndex(Coefficient which) { return std::size_t(which); }
+constexpr std::size_t coefficientIndex(Coefficient which)
+{
+    return std::size_t(which);
+}
 
 // "k", "b" or "c".
 QString coefficientName(Coefficient which);

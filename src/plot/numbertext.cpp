@@ -28,17 +28,16 @@ constexpr double kLargest = std::numeric_limits<double>::max();
 // exponent decide together: 400 digits followed by "e-5" are still too large.
 bool pastLargest(std::string_view number)
 {
-    const std::size_t e = std::find_if(number.begin(), number.end(), [](char c) { return c == 'e' || c == 'E'; })
-            - number.begin();
+    const std::size_t e =
+            std::find_if(number.begin(), number.end(), [](char c) { return c == 'e' || c == 'E'; }) - number.begin();
     const std::string_view mantissa = number.substr(0, e);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     // Out of range means some digit is not zero.
-    const std::size_t lead =
-            std::find_if(mantissa.begin(), mantissa.end(), [](char c) { return c != '0' && c != '.'; })
-            - mantissa.begin();
+    const std::size_t lead = std::find_if(mantissa.begin(), mantissa.end(), [](char c) { return c != '0' && c != '.'; })
+                             - mantissa.begin();
     // The magnitude lies in [10^(order-1), 10^order).
-    const long long order = lead < point ? static_cast<long long>(point - lead)
-                                          : 1 - static_cast<long long>(lead - point);
+    const long long order =
+            lead < point ? static_cast<long long>(point - lead) : 1 - static_cast<long long>(lead - point);
     if (e == number.size())
         return order > 0;
 
@@ -57,8 +56,7 @@ bool pastLargest(std::string_view number)
 // Every double is m * 2^e with an integer m, so it is m * 2^e (e >= 0) or
 // m * 5^-e / 10^-e (e < 0), an integer times a power of ten; the integer
 // is kept in base 10^9 limbs.
-struct ExactDecimal
-{
+struct ExactDecimal {
     std::string digits;
     int scale = 0;
 };
@@ -245,9 +243,8 @@ QString labelText(long long value)
     char out[24];
     out[0] = value < 0 ? '-' : ' ';
     // Negate as unsigned so LLONG_MIN has a magnitude too.
-    const unsigned long long magnitude = value < 0
-            ? 0ULL - static_cast<unsigned long long>(value)
-            : static_cast<unsigned long long>(value);
+    const unsigned long long magnitude =
+            value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     char *p = std::to_chars(out + 1, std::end(out) - 1, magnitude).ptr;
     *p++ = ' ';
     return QString::fromLatin1(out, p - out);

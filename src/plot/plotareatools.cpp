@@ -52,8 +52,7 @@ QString legendDescription(const QStringList &printedLines)
     return lines.join(QLatin1Char('\n'));
 }
 
-PlotAreaTools::PlotAreaTools(PlotWindow &window)
-    : QObject(&window), m_window(window), m_picture(window.Picture1)
+PlotAreaTools::PlotAreaTools(PlotWindow &window) : QObject(&window), m_window(window), m_picture(window.Picture1)
 {
     auto *copy = new QAction(QStringLiteral("Копировать рисунок"), m_picture);
     // Only while the plot area has the focus: Ctrl+C in a text box still copies its text.

@@ -10,8 +10,8 @@ namespace {
 const ColorValue kPlotBackColor = rgbValue(128, 128, 255);
 
 // Text1, Text2 and Text3 in the order of Coefficient.
-constexpr std::array<TextBox *PlotWindow::*, 3> kBoxMembers{&PlotWindow::Text1, &PlotWindow::Text2,
-                                                            &PlotWindow::Text3};
+constexpr std::array<TextBox * PlotWindow::*, 3> kBoxMembers{&PlotWindow::Text1, &PlotWindow::Text2,
+                                                             &PlotWindow::Text3};
 
 WindowDesign plotDesign(const FunctionKind &kind)
 {
@@ -26,7 +26,10 @@ WindowDesign plotDesign(const FunctionKind &kind)
     return design;
 }
 
-QFont sans(qreal points) { return designFont(QStringLiteral("MS Sans Serif"), points); }
+QFont sans(qreal points)
+{
+    return designFont(QStringLiteral("MS Sans Serif"), points);
+}
 
 // What a screen reader announces; captions such as "k=" say little on their own.
 void describeControls(PlotWindow &window)
@@ -36,8 +39,8 @@ void describeControls(PlotWindow &window)
     window.setAccessibleDescription(legendDescription({}));
     window.Picture1->setAccessibleName(QStringLiteral("Область графика"));
     window.Picture1->setAccessibleDescription(
-        QStringLiteral("Координатная плоскость от -10 до 10 с построенными графиками. "
-                       "Копировать рисунок: Ctrl+C или правая кнопка мыши"));
+            QStringLiteral("Координатная плоскость от -10 до 10 с построенными графиками. "
+                           "Копировать рисунок: Ctrl+C или правая кнопка мыши"));
     window.Label3->setAccessibleName(window.Label3->text());
     window.Label3->setAccessibleDescription(QStringLiteral("Подсказка к полям коэффициентов"));
     for (const CoefficientBox &place : window.kind().boxes) {
@@ -45,17 +48,16 @@ void describeControls(PlotWindow &window)
         TextBox *box = window.box(place.coefficient);
         box->setAccessibleName(QStringLiteral("Коэффициент %1").arg(name));
         box->setAccessibleDescription(
-            QStringLiteral("Значение коэффициента %1; дробную часть отделяйте точкой").arg(name));
+                QStringLiteral("Значение коэффициента %1; дробную часть отделяйте точкой").arg(name));
         Label *label = window.Label1[coefficientIndex(place.coefficient)];
         label->setAccessibleName(label->text());
         label->setAccessibleDescription(QStringLiteral("Подпись поля коэффициента %1").arg(name));
     }
     window.cmd1->setAccessibleName(QStringLiteral("Построить график"));
     window.cmd1->setAccessibleDescription(
-        QStringLiteral("Нарисовать график функции %1 и добавить строку легенды").arg(formula));
+            QStringLiteral("Нарисовать график функции %1 и добавить строку легенды").arg(formula));
     window.Command6->setAccessibleName(QStringLiteral("Очистка"));
-    window.Command6->setAccessibleDescription(
-        QStringLiteral("Очистить поля коэффициентов, область графика и легенду"));
+    window.Command6->setAccessibleDescription(QStringLiteral("Очистить поля коэффициентов, область графика и легенду"));
     window.Label2->setAccessibleName(formula);
     window.Label2->setAccessibleDescription(QStringLiteral("Вид функции"));
 }
@@ -63,7 +65,9 @@ void describeControls(PlotWindow &window)
 } // namespace
 
 PlotWindow::PlotWindow(const FunctionKind &kind, BuildCommand build)
-    : Window(plotDesign(kind)), m_kind(kind), m_build(std::move(build))
+    : Window(plotDesign(kind))
+    , m_kind(kind)
+    , m_build(std::move(build))
 {
     setObjectName(kind.name);
     const PlotLayout &layout = kind.layout;

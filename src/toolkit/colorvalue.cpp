@@ -11,9 +11,9 @@ QColor systemColor(int index)
 {
     const QPalette pal = QGuiApplication::palette();
     switch (index) {
-    case 0x00: return pal.color(QPalette::Dark);            // scroll bars
-    case 0x01: return pal.color(QPalette::Window);          // desktop
-    case 0x02: return pal.color(QPalette::Highlight);       // active title bar
+    case 0x00: return pal.color(QPalette::Dark);      // scroll bars
+    case 0x01: return pal.color(QPalette::Window);    // desktop
+    case 0x02: return pal.color(QPalette::Highlight); // active title bar
     case 0x03: return pal.color(QPalette::Inactive, QPalette::Highlight);
     case 0x04: return pal.color(QPalette::Base);            // menu
     case 0x05: return pal.color(QPalette::Base);            // window background

@@ -14,7 +14,10 @@ constexpr ColorValue rgbValue(int red, int green, int blue)
     return ColorValue(red) | (ColorValue(green) << 8) | (ColorValue(blue) << 16);
 }
 
-constexpr bool isSystemColor(ColorValue value) { return (value & 0x80000000u) != 0; }
+constexpr bool isSystemColor(ColorValue value)
+{
+    return (value & 0x80000000u) != 0;
+}
 
 constexpr ColorValue kBlack = 0x00000000;
 constexpr ColorValue kWhite = 0x00FFFFFF;

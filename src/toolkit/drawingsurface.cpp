@@ -15,9 +15,10 @@ constexpr int kMaxPenWidth = 32767;
 } // namespace
 
 DrawingSurface::DrawingSurface(ColorValue back, const QFont &font, ColorValue fore)
-    : m_back(back), m_fore(fore), m_text(m_image, font)
-{
-}
+    : m_back(back)
+    , m_fore(fore)
+    , m_text(m_image, font)
+{}
 
 DrawingSurface::~DrawingSurface() = default;
 
@@ -54,8 +55,8 @@ void DrawingSurface::setSurfaceDevicePixelRatio(qreal devicePixelRatio)
 
 void DrawingSurface::Scale(double x1, double y1, double x2, double y2)
 {
-    const bool usable = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)
-                        && x1 != x2 && y1 != y2 && std::isfinite(x2 - x1) && std::isfinite(y2 - y1);
+    const bool usable = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) && x1 != x2
+                        && y1 != y2 && std::isfinite(x2 - x1) && std::isfinite(y2 - y1);
     if (!usable)
         return;
     m_scale = ScaleMapping(x1, y1, x2, y2, m_size);

@@ -36,7 +36,7 @@ public:
     void PSet(double x, double y);
     void PSet(double x, double y, ColorValue colour);
     void Print(const QStringList &texts);
-    template <typename... Texts>
+    template<typename... Texts>
     void Print(const Texts &...texts)
     {
         Print(QStringList{QString(texts)...});

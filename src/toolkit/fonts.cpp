@@ -31,10 +31,12 @@ void registerFontSubstitutes()
     // "MS Sans Serif" is a bitmap font on Windows, with no 13.5 or 9.75 pt;
     // its TrueType successor has the same shapes. Times New Roman comes with
     // every Windows. The Linux fonts stay last, for wine without its own.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               QStringList{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
-                                           QStringLiteral("Arial")} + sans);
-    QFont::insertSubstitutions(QStringLiteral("Times NR Cyr MT"), QStringList{QStringLiteral("Times New Roman")} + serif);
+    QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif"),
+            QStringList{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Arial")}
+                    + sans);
+    QFont::insertSubstitutions(QStringLiteral("Times NR Cyr MT"),
+                               QStringList{QStringLiteral("Times New Roman")} + serif);
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"), serif);
 #else
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);

@@ -19,11 +19,10 @@ enum PaletteIndex { Black = 0, Grey = 8, Cyan = 14, White = 15, Transparent = 16
 QVector<QRgb> sixteenColours()
 {
     return {
-        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
-        qRgba(0, 0, 0, 0),
+            qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128),
+            qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(255, 0, 0),
+            qRgb(0, 255, 0),     qRgb(255, 255, 0), qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),
+            qRgb(255, 255, 255), qRgba(0, 0, 0, 0),
     };
 }
 
@@ -69,8 +68,8 @@ QImage pixelIcon(int size)
             if (window.contains(px, py)) {
                 double u, v;
                 window.local(px, py, u, v);
-                const bool edge = u < border || v < border || u >= 2 * window.halfW - border
-                                  || v >= 2 * window.halfH - border;
+                const bool edge =
+                        u < border || v < border || u >= 2 * window.halfW - border || v >= 2 * window.halfH - border;
                 if (edge)
                     colour = Black;
                 else if (v < titleHeight)
@@ -90,10 +89,10 @@ constexpr double kUnits = 128;
 
 struct Layer {
     QPainterPath path;
-    QColor fill;          // invalid: not filled
-    QColor stroke;        // invalid: not stroked
+    QColor fill;   // invalid: not filled
+    QColor stroke; // invalid: not stroked
     double strokeWidth = 0;
-    double blur = 0;      // standard deviation of a Gaussian blur, in units
+    double blur = 0; // standard deviation of a Gaussian blur, in units
 };
 
 QVector<Layer> smoothIconLayers()
@@ -129,11 +128,9 @@ QVector<Layer> smoothIconLayers()
     // and still a shadow on a dark panel.
     const QColor black(0, 0, 0), shadow(0, 0, 0, 128), cyan(0, 255, 255), white(255, 255, 255);
     return {
-        {shadowPlace.map(frame), shadow, {}, 0, 3},
-        {place.map(frame), white, {}, 0, 0},
-        {place.map(titleBar), cyan, {}, 0, 0},
-        {place.map(titleEdge), {}, black, 2, 0},
-        {place.map(frame), {}, black, outline, 0},
+            {shadowPlace.map(frame), shadow, {}, 0, 3}, {place.map(frame), white, {}, 0, 0},
+            {place.map(titleBar), cyan, {}, 0, 0},      {place.map(titleEdge), {}, black, 2, 0},
+            {place.map(frame), {}, black, outline, 0},
     };
 }
 
@@ -178,7 +175,8 @@ void paintLayer(QImage &image, const Layer &layer, double scale)
     if (layer.fill.isValid())
         painter.fillPath(layer.path, layer.fill);
     if (layer.stroke.isValid())
-        painter.strokePath(layer.path, QPen(layer.stroke, layer.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.strokePath(layer.path,
+                           QPen(layer.stroke, layer.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
 }
 
 // A blurred layer is a filled shape: its coverage is blurred, then tinted.
@@ -195,8 +193,8 @@ void paintBlurredLayer(QImage &image, const Layer &layer, double scale)
         const uchar *coverage = mask.constScanLine(y);
         auto *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            out[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour),
-                                        qAlpha(colour) * coverage[x] / 255));
+            out[x] = qPremultiply(
+                    qRgba(qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour) * coverage[x] / 255));
     }
     QPainter(&image).drawImage(0, 0, tinted);
 }
@@ -238,18 +236,12 @@ QByteArray svgPathData(const QPainterPath &path)
             start = e;
             d += 'M' + svgPoint(e);
             break;
-        case QPainterPath::LineToElement:
-            d += 'L' + svgPoint(e);
-            break;
-        case QPainterPath::CurveToElement:
-            d += 'C' + svgPoint(e);
-            break;
-        case QPainterPath::CurveToDataElement:
-            d += ' ' + svgPoint(e);
-            break;
+        case QPainterPath::LineToElement: d += 'L' + svgPoint(e); break;
+        case QPainterPath::CurveToElement: d += 'C' + svgPoint(e); break;
+        case QPainterPath::CurveToDataElement: d += ' ' + svgPoint(e); break;
         }
-        const bool subpathEnds = i + 1 == path.elementCount()
-                                 || path.elementAt(i + 1).type == QPainterPath::MoveToElement;
+        const bool subpathEnds =
+                i + 1 == path.elementCount() || path.elementAt(i + 1).type == QPainterPath::MoveToElement;
         if (subpathEnds && i > 0 && QPointF(e) == start)
             d += 'Z';
     }
@@ -272,8 +264,8 @@ QByteArray iconSvg()
 {
     const QByteArray side = svgNumber(kUnits);
     QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" + side
-                     + "\" viewBox=\"0 0 " + side + ' ' + side + "\">\n";
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+                     + side + "\" height=\"" + side + "\" viewBox=\"0 0 " + side + ' ' + side + "\">\n";
     const QVector<Layer> layers = smoothIconLayers();
     for (int i = 0; i < layers.size(); ++i) {
         const Layer &layer = layers[i];
@@ -286,12 +278,14 @@ QByteArray iconSvg()
             attributes += " fill=\"none\"";
         }
         if (layer.stroke.isValid())
-            attributes += " stroke=\"" + svgColour(layer.stroke) + "\" stroke-width=\""
-                          + svgNumber(layer.strokeWidth) + "\" stroke-linejoin=\"round\"";
+            attributes += " stroke=\"" + svgColour(layer.stroke) + "\" stroke-width=\"" + svgNumber(layer.strokeWidth)
+                          + "\" stroke-linejoin=\"round\"";
         if (layer.blur > 0) {
             const QByteArray id = "blur" + QByteArray::number(i);
-            svg += "  <filter id=\"" + id + "\" x=\"-25%\" y=\"-25%\" width=\"150%\" height=\"150%\">"
-                   "<feGaussianBlur stdDeviation=\"" + svgNumber(layer.blur) + "\"/></filter>\n";
+            svg += "  <filter id=\"" + id
+                   + "\" x=\"-25%\" y=\"-25%\" width=\"150%\" height=\"150%\">"
+                     "<feGaussianBlur stdDeviation=\""
+                   + svgNumber(layer.blur) + "\"/></filter>\n";
             attributes += " filter=\"url(#" + id + ")\"";
         }
         svg += "  <path d=\"" + svgPathData(layer.path) + '"' + attributes + "/>\n";

@@ -33,8 +33,7 @@ void fillRow(QRgb *row, int n, QRgb rgb)
 void eraseArea(const RasterImage &image, QRect area, QRgb rgb)
 {
     const qreal r = image.ratio;
-    fillDevicePixels(image, std::max(0, int(std::floor(area.left() * r))),
-                     std::max(0, int(std::floor(area.top() * r))),
+    fillDevicePixels(image, std::max(0, int(std::floor(area.left() * r))), std::max(0, int(std::floor(area.top() * r))),
                      std::min(image.deviceSize.width(), int(std::ceil((area.right() + 1) * r))),
                      std::min(image.deviceSize.height(), int(std::ceil((area.bottom() + 1) * r))), rgb);
 }

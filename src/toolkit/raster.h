@@ -35,7 +35,10 @@ struct RasterImage {
 // ones never reach integer arithmetic.
 constexpr double kPixelRange = 1.0e7;
 
-inline bool inPixelRange(double v) { return v > -kPixelRange && v < kPixelRange; }
+inline bool inPixelRange(double v)
+{
+    return v > -kPixelRange && v < kPixelRange;
+}
 
 // floor(v + 0.5) for v in pixel range. Truncation rounds towards zero, so a
 // negative fraction steps one down; cheaper than std::floor without SSE4.1.

@@ -26,12 +26,15 @@ class ScaleMapping
 public:
     ScaleMapping() = default;
     ScaleMapping(double left, double top, double right, double bottom, QSize size)
-        : m_left(left), m_top(top), m_right(right), m_bottom(bottom),
-          // W pixels span W - 1 steps.
-          m_x{left, (size.width() > 1 ? size.width() - 1 : 1) / (right - left)},
-          m_y{top, (size.height() > 1 ? size.height() - 1 : 1) / (bottom - top)}
-    {
-    }
+        : m_left(left)
+        , m_top(top)
+        , m_right(right)
+        , m_bottom(bottom)
+        ,
+        // W pixels span W - 1 steps.
+        m_x{left, (size.width() > 1 ? size.width() - 1 : 1) / (right - left)}
+        , m_y{top, (size.height() > 1 ? size.height() - 1 : 1) / (bottom - top)}
+    {}
 
     double left() const { return m_left; }
     double top() const { return m_top; }

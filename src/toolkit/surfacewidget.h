@@ -16,7 +16,7 @@ namespace linfunc {
 // it paints from the surface's picture, repaints what drawing changed, and
 // draws the picture again when the widget reaches a screen of another pixel
 // ratio. Base is the Qt widget class underneath.
-template <typename Base>
+template<typename Base>
 class SurfaceWidget : public Base, public DrawingSurface
 {
 public:
@@ -24,9 +24,10 @@ public:
     virtual QPoint surfaceOrigin() const { return QPoint(0, 0); }
 
 protected:
-    template <typename... BaseArgs>
+    template<typename... BaseArgs>
     SurfaceWidget(ColorValue back, const QFont &font, ColorValue fore, BaseArgs &&...baseArgs)
-        : Base(std::forward<BaseArgs>(baseArgs)...), DrawingSurface(back, font, fore)
+        : Base(std::forward<BaseArgs>(baseArgs)...)
+        , DrawingSurface(back, font, fore)
     {
         // Everything in the drawing area is painted from the picture.
         this->setAttribute(Qt::WA_OpaquePaintEvent);

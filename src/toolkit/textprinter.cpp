@@ -49,9 +49,9 @@ const TextPrinter::Layout &TextPrinter::layout(const QString &text)
     // antialiasing.
     const QFontMetrics &fm = metrics();
     laidOut.box = fm.boundingRect(text)
-                      .translated(0, fm.ascent())
-                      .united(QRect(0, 0, fm.horizontalAdvance(text), fm.height()))
-                      .adjusted(-2, -2, 2, 2);
+                          .translated(0, fm.ascent())
+                          .united(QRect(0, 0, fm.horizontalAdvance(text), fm.height()))
+                          .adjusted(-2, -2, 2, 2);
     laidOut.text.setText(text);
     laidOut.text.setTextFormat(Qt::PlainText);
     laidOut.text.prepare(QTransform(), m_font);

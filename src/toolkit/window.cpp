@@ -8,7 +8,8 @@
 namespace linfunc {
 
 Window::Window(const WindowDesign &design, QWidget *parent)
-    : SurfaceWidget(design.backColor, design.font, kDefaultForeColor, parent, Qt::Window), m_picture(design.picture)
+    : SurfaceWidget(design.backColor, design.font, kDefaultForeColor, parent, Qt::Window)
+    , m_picture(design.picture)
 {
     setWindowTitle(design.caption);
     setWindowIcon(programIcon());

@@ -31,7 +31,6 @@ using linfunc::test::showActive;
 
 namespace {
 
-
 const QRgb kBackground = qRgb(128, 128, 255);
 const QRgb kCyan = qRgb(0, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
@@ -58,7 +57,6 @@ QRgb pictureRule(int row, int column)
         return kBlack;
     return kSilver;
 }
-
 
 // The menu as main() wires it, recording each opening. A click that got
 // through while a plot window is open would nest a second modal loop; it is
@@ -215,14 +213,19 @@ void tst_Frm1::controls_data()
     QTest::addColumn<bool>("italic");
 
     const QString buttons = QStringLiteral("Times NR Cyr MT");
-    QTest::newRow("Command1") << "Command1" << "y = kx" << QRect(2280, 960, 2175, 615) << buttons << false;
-    QTest::newRow("Command2") << "Command2" << "y = x+b" << QRect(2280, 2040, 2175, 615) << buttons << false;
-    QTest::newRow("Command3") << "Command3" << "y = kx+b" << QRect(2280, 3120, 2175, 615) << buttons << false;
-    QTest::newRow("Command4") << "Command4" << "y = |kx|+b" << QRect(2280, 4200, 2175, 615) << buttons << false;
-    QTest::newRow("Command5") << "Command5" << "y = |kx+b|+c" << QRect(2280, 5400, 2175, 615) << buttons
-                              << false;
-    QTest::newRow("Label1") << "Label1" << "Выберите вид линейной функции" << QRect(1080, 240, 6975, 735)
-                            << "Times New Roman" << true;
+    QTest::newRow("Command1") << "Command1"
+                              << "y = kx" << QRect(2280, 960, 2175, 615) << buttons << false;
+    QTest::newRow("Command2") << "Command2"
+                              << "y = x+b" << QRect(2280, 2040, 2175, 615) << buttons << false;
+    QTest::newRow("Command3") << "Command3"
+                              << "y = kx+b" << QRect(2280, 3120, 2175, 615) << buttons << false;
+    QTest::newRow("Command4") << "Command4"
+                              << "y = |kx|+b" << QRect(2280, 4200, 2175, 615) << buttons << false;
+    QTest::newRow("Command5") << "Command5"
+                              << "y = |kx+b|+c" << QRect(2280, 5400, 2175, 615) << buttons << false;
+    QTest::newRow("Label1") << "Label1"
+                            << "Выберите вид линейной функции" << QRect(1080, 240, 6975, 735) << "Times New Roman"
+                            << true;
 }
 
 void tst_Frm1::controls()
@@ -291,7 +294,8 @@ void tst_Frm1::label1IsCutOffAtTheRightEdge()
     QVERIFY(!ink.isEmpty());
     // White letters, and around them the window's own colour shows through.
     QVERIFY(linfunc::test::inkOf(shot, qRgb(255, 255, 255), ink).count > 0);
-    QCOMPARE(inkOtherThan(shot, kBackground, QRect(inside.left(), inside.bottom() - 1, inside.width(), 1)).box, QRect());
+    QCOMPARE(inkOtherThan(shot, kBackground, QRect(inside.left(), inside.bottom() - 1, inside.width(), 1)).box,
+             QRect());
 }
 
 void tst_Frm1::tabOrder()
@@ -523,8 +527,7 @@ void tst_Frm1::qtTextsAreRussian()
     PlotWindow window(functionKind(3));
     QVERIFY(showActive(window));
     window.Text1->setText(QStringLiteral("2.5"));
-    QTest::mousePress(window.windowHandle(), Qt::RightButton, {},
-                      window.Text1->geometry().center());
+    QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, window.Text1->geometry().center());
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QStringList texts;
@@ -534,20 +537,19 @@ void tst_Frm1::qtTextsAreRussian()
     QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, window.Text1->geometry().center());
     // "&" marks the mnemonic letter; after the tab stands the shortcut.
     const QStringList expected{
-        QStringLiteral("&Отменить действие\tCtrl+Z"),
-        QStringLiteral("&Повторить действие\tCtrl+Y"),
-        QStringLiteral("-"),
-        QStringLiteral("&Вырезать\tCtrl+X"),
-        QStringLiteral("&Копировать\tCtrl+C"),
-        QStringLiteral("В&ставить\tCtrl+V"),
-        QStringLiteral("Удалить"),
-        QStringLiteral("-"),
-        QStringLiteral("Выделить всё\tCtrl+A"),
+            QStringLiteral("&Отменить действие\tCtrl+Z"),
+            QStringLiteral("&Повторить действие\tCtrl+Y"),
+            QStringLiteral("-"),
+            QStringLiteral("&Вырезать\tCtrl+X"),
+            QStringLiteral("&Копировать\tCtrl+C"),
+            QStringLiteral("В&ставить\tCtrl+V"),
+            QStringLiteral("Удалить"),
+            QStringLiteral("-"),
+            QStringLiteral("Выделить всё\tCtrl+A"),
     };
     QCOMPARE(texts, expected);
     // Key names too, as menus and tool tips write shortcuts.
-    QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText),
-             QStringLiteral("Ctrl+Пробел"));
+    QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Пробел"));
 }
 
 QTEST_MAIN(tst_Frm1)

@@ -11,7 +11,10 @@
 namespace linfunc::test {
 
 // The time of day the tests hand to Build; the fake generator ignores it.
-inline float noon() { return 43200.0f; }
+inline float noon()
+{
+    return 43200.0f;
+}
 
 // A generator whose draws the test chooses. Given colours, every seed starts
 // the next of them, round and round, for as many Builds as a test makes.

@@ -32,7 +32,7 @@ inline QImage devicePixels(QImage image)
 
 // Every pixel of the area for which `is` holds; `is` takes the pixel as the
 // image holds it, alpha included, and may also take its position.
-template <typename Is>
+template<typename Is>
 Ink findInk(const QImage &image, const QRect &area, Is is)
 {
     Ink ink;
@@ -54,7 +54,10 @@ Ink findInk(const QImage &image, const QRect &area, Is is)
     return ink;
 }
 
-inline bool sameColour(QRgb a, QRgb b) { return (a | 0xFF000000u) == (b | 0xFF000000u); }
+inline bool sameColour(QRgb a, QRgb b)
+{
+    return (a | 0xFF000000u) == (b | 0xFF000000u);
+}
 
 // The pixels of one colour; the whole image unless an area is given.
 inline Ink inkOf(const QImage &image, QRgb colour, const QRect &area = {})
@@ -71,8 +74,14 @@ inline Ink inkOtherThan(const QImage &image, QRgb background, const QRect &area 
 }
 
 // The same on a drawing surface's whole drawing area.
-inline QRect surfaceRect(const DrawingSurface &surface) { return QRect(QPoint(0, 0), surface.surfaceSize()); }
-inline Ink inkOf(const DrawingSurface &surface, QRgb colour) { return inkOf(surface.image(), colour, surfaceRect(surface)); }
+inline QRect surfaceRect(const DrawingSurface &surface)
+{
+    return QRect(QPoint(0, 0), surface.surfaceSize());
+}
+inline Ink inkOf(const DrawingSurface &surface, QRgb colour)
+{
+    return inkOf(surface.image(), colour, surfaceRect(surface));
+}
 inline Ink inkOtherThan(const DrawingSurface &surface, QRgb background)
 {
     return inkOtherThan(surface.image(), background, surfaceRect(surface));

@@ -6,8 +6,8 @@
 #include <QPointF>
 #include <QSize>
 #include <QString>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 namespace linfunc::test {
 
@@ -21,14 +21,23 @@ inline QPointF toPlot(double x, double y)
 {
     return QPointF((x + 10) * (kPlotArea.width() - 1) / 20.0, (10 - y) * (kPlotArea.height() - 1) / 20.0);
 }
-inline int plotColumn(double x) { return int(std::floor(toPlot(x, 0).x() + 0.5)); }
-inline int plotRow(double y) { return int(std::floor(toPlot(0, y).y() + 0.5)); }
+inline int plotColumn(double x)
+{
+    return int(std::floor(toPlot(x, 0).x() + 0.5));
+}
+inline int plotRow(double y)
+{
+    return int(std::floor(toPlot(0, y).y() + 0.5));
+}
 // An axis label: the sign or a blank, the digits, a blank.
 inline QString axisLabel(int i)
 {
     return QString(i < 0 ? u'-' : u' ') + QString::number(std::abs(i)) + u' ';
 }
 
-inline bool insidePlot(int x, int y) { return x >= 0 && x < kPlotArea.width() && y >= 0 && y < kPlotArea.height(); }
+inline bool insidePlot(int x, int y)
+{
+    return x >= 0 && x < kPlotArea.width() && y >= 0 && y < kPlotArea.height();
+}
 
 } // namespace linfunc::test

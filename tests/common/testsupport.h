@@ -59,7 +59,10 @@ private:
 
 // Expected pixels of a twips value at 96 dpi, worked out apart from the
 // program's own conversion; every value in the layouts is a whole pixel there.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 inline QRect pxRect(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));

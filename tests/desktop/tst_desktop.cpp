@@ -1,9 +1,9 @@
 #include "app/frm1.h"
+#include "fixedbuild.h"
 #include "graph/build.h"
 #include "plot/functionkind.h"
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
-#include "fixedbuild.h"
 #include "plotarea.h"
 #include "testsupport.h"
 #include "toolkit/icon.h"
@@ -147,17 +147,25 @@ void tst_Desktop::controlNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("menu button opens Form1") << 0 << "Command1" << "y = kx"
+    QTest::newRow("menu button opens Form1") << 0 << "Command1"
+                                             << "y = kx"
                                              << "Открыть окно графика функции y = kx";
-    QTest::newRow("menu button opens Form5") << 0 << "Command5" << "y = |kx+b|+c"
+    QTest::newRow("menu button opens Form5") << 0 << "Command5"
+                                             << "y = |kx+b|+c"
                                              << "Открыть окно графика функции y = |kx+b|+c";
-    QTest::newRow("k box of Form1") << 1 << "Text1" << "Коэффициент k" << QString();
-    QTest::newRow("b box of Form2") << 2 << "Text2" << "Коэффициент b" << QString();
-    QTest::newRow("c box of Form5") << 5 << "Text3" << "Коэффициент c" << QString();
-    QTest::newRow("plot area") << 3 << "Picture1" << "Область графика" << QString();
-    QTest::newRow("Build button") << 4 << "cmd1" << "Построить график"
+    QTest::newRow("k box of Form1") << 1 << "Text1"
+                                    << "Коэффициент k" << QString();
+    QTest::newRow("b box of Form2") << 2 << "Text2"
+                                    << "Коэффициент b" << QString();
+    QTest::newRow("c box of Form5") << 5 << "Text3"
+                                    << "Коэффициент c" << QString();
+    QTest::newRow("plot area") << 3 << "Picture1"
+                               << "Область графика" << QString();
+    QTest::newRow("Build button") << 4 << "cmd1"
+                                  << "Построить график"
                                   << "Нарисовать график функции y = | kx | + b и добавить строку легенды";
-    QTest::newRow("Clear button") << 3 << "Command6" << "Очистка" << QString();
+    QTest::newRow("Clear button") << 3 << "Command6"
+                                  << "Очистка" << QString();
 }
 
 void tst_Desktop::controlNames()
@@ -250,7 +258,8 @@ void tst_Desktop::copyPutsLegendAndPlotOnClipboard()
         });
         poll.start(10);
         // What the platform makes of a right click, or of the menu key.
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 300), picture->mapToGlobal(QPoint(300, 300)));
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 300),
+                                     picture->mapToGlobal(QPoint(300, 300)));
         QApplication::sendEvent(picture, &rightClick);
         QTRY_VERIFY(!poll.isActive());
         QVERIFY(offered);
@@ -320,7 +329,7 @@ void tst_Desktop::tooltipShowsCoordinates_data()
                                          << "x = 10.00; y = -10.00";
     // Column 290 of (-1.0003 .. 1) is x = -0.00015.
     QTest::newRow("a hair below zero reads 0.00")
-        << QList<double>{-1.0003, 1, 1, -1} << false << QPoint(290, 0) << "x = 0.00; y = 1.00";
+            << QList<double>{-1.0003, 1, 1, -1} << false << QPoint(290, 0) << "x = 0.00; y = 1.00";
     // Clear wipes the graphs but keeps the scale of the last Build.
     QTest::newRow("after Clear") << build << true << oneAndMinusHalf << "x = 1.00; y = -0.50";
     QTest::newRow("after Clear, a corner") << build << true << QPoint(0, 0) << "x = -10.00; y = 10.00";

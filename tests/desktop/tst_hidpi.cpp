@@ -1,9 +1,9 @@
 #include "app/frm1.h"
+#include "fixedbuild.h"
 #include "graph/build.h"
 #include "plot/functionkind.h"
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
-#include "fixedbuild.h"
 #include "plotarea.h"
 #include "testsupport.h"
 
@@ -23,11 +23,20 @@ const QRgb kCurve = linfunc::test::kFixedCurve;
 const QRgb kBlackPixel = qRgb(0, 0, 0);
 const QRgb kGreenPixel = qRgb(0, 255, 0);
 
-QRgb devicePixel(const QImage &image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
+QRgb devicePixel(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000u;
+}
 
 // Logical rows and columns of the unit grid after Scale(-10, 10, 10, -10).
-int gridColumn(int x) { return test::plotColumn(x); }
-int gridRow(int y) { return test::plotRow(y); }
+int gridColumn(int x)
+{
+    return test::plotColumn(x);
+}
+int gridRow(int y)
+{
+    return test::plotRow(y);
+}
 
 // A 2 x 2 block that is not one colour cannot come from blowing up a
 // picture drawn at one device pixel per logical pixel.

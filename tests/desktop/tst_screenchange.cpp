@@ -1,8 +1,8 @@
+#include "fixedbuild.h"
 #include "graph/build.h"
+#include "ink.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
-#include "fixedbuild.h"
-#include "ink.h"
 #include "plotarea.h"
 #include "testsupport.h"
 

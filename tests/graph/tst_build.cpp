@@ -1,8 +1,8 @@
+#include "fakerandom.h"
 #include "graph/build.h"
 #include "graph/random.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
-#include "fakerandom.h"
 #include "plotarea.h"
 #include "testsupport.h"
 
@@ -35,9 +35,18 @@ const QRgb kClientBack = qRgb(128, 128, 255);
 // The x axis covers rows 277..279, the y axis columns 289..291.
 const int kAxisRow = plotRow(0);
 const int kAxisColumn = plotColumn(0);
-bool inXAxis(int y) { return std::abs(y - kAxisRow) <= 1; }
-bool inYAxis(int x) { return std::abs(x - kAxisColumn) <= 1; }
-bool onGridColumn(int x) { return x % 29 == 0; }
+bool inXAxis(int y)
+{
+    return std::abs(y - kAxisRow) <= 1;
+}
+bool inYAxis(int x)
+{
+    return std::abs(x - kAxisColumn) <= 1;
+}
+bool onGridColumn(int x)
+{
+    return x % 29 == 0;
+}
 bool onGridRow(int y)
 {
     for (int j = -10; j <= 10; ++j)
@@ -72,8 +81,14 @@ struct Shape {
     }
 };
 
-Shape line(double m, double b) { return {false, m, 0, b}; }
-Shape vee(double m, double c, double b) { return {true, m, c, b}; }
+Shape line(double m, double b)
+{
+    return {false, m, 0, b};
+}
+Shape vee(double m, double c, double b)
+{
+    return {true, m, c, b};
+}
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b)
 {
@@ -135,7 +150,10 @@ bool isDarkInk(QRgb p, QRgb under, QRgb ink)
 
 // The clock the Build command reads; each test sets the time it wants.
 float g_now = 45296.75f; // 12:34:56.75
-float testClock() { return g_now; }
+float testClock()
+{
+    return g_now;
+}
 
 using Draws = FakeRandom::Draws;
 const Draws kPurple{0.8, 0.2, 0.6}; // 204, 51, 153
@@ -601,8 +619,8 @@ void tst_Build::colour_data()
     QTest::newRow("halves to even: 127.5, 126.5, 0.5 x 255")
             << Draws{halfway(127), halfway(126), 0.5} << 128 << 126 << 128;
     QTest::newRow("just off a half: nearest")
-            << Draws{std::nextafter(halfway(126), 1.0), std::nextafter(halfway(127), 0.0), halfway(254)} << 127
-            << 127 << 254;
+            << Draws{std::nextafter(halfway(126), 1.0), std::nextafter(halfway(127), 0.0), halfway(254)} << 127 << 127
+            << 254;
     QTest::newRow("ends of [0, 1)") << Draws{0.0, std::nextafter(1.0, 0.0), 0.0} << 0 << 255 << 0;
     QTest::newRow("each channel its own draw") << Draws{0.0, 0.0, std::nextafter(1.0, 0.0)} << 0 << 0 << 255;
 }
@@ -648,8 +666,7 @@ void tst_Build::reseedsFromTheClockAtEveryBuild()
     g_now = 86399.5f;
     f.build({});
     QCOMPARE(f.random->seeds, (QList<float>{100.25f, 86399.5f}));
-    QCOMPARE(f.random->calls,
-             (QStringList{"seed", "next", "next", "next", "seed", "next", "next", "next"}));
+    QCOMPARE(f.random->calls, (QStringList{"seed", "next", "next", "next", "seed", "next", "next", "next"}));
 }
 
 void tst_Build::seededGenerator()
@@ -746,17 +763,15 @@ void tst_Build::hugeInputs_data()
     const QString largest = QStringLiteral("1.79769313486232E+308");
     const QString megabyte(1 << 20, u'9');
     const Shape none;
-    QTest::newRow("Form3 beyond a double") << 3 << QStringList{"1e400", "-1e400"}
-                                           << QStringLiteral(" k= %1 b=-%1").arg(largest) << false << none;
+    QTest::newRow("Form3 beyond a double")
+            << 3 << QStringList{"1e400", "-1e400"} << QStringLiteral(" k= %1 b=-%1").arg(largest) << false << none;
     QTest::newRow("Form3 1e308") << 3 << QStringList{"1e308", "1e308"} << " k= 1E+308 b= 1E+308" << false << none;
     QTest::newRow("Form3 too small for a double")
             << 3 << QStringList{"1e-400", "-1e-400"} << " k= 0 b= 0" << true << line(0, 0);
-    QTest::newRow("Form3 long exponent")
-            << 3 << QStringList{"1e99999999999999999999999", "-1e-99999999999999999999"}
-            << QStringLiteral(" k= %1 b= 0").arg(largest) << false << none;
-    QTest::newRow("Form3 a megabyte of digits")
-            << 3 << QStringList{megabyte, "-" + QString(1 << 20, u'0') + "1"}
-            << QStringLiteral(" k= %1 b=-1").arg(largest) << false << none;
+    QTest::newRow("Form3 long exponent") << 3 << QStringList{"1e99999999999999999999999", "-1e-99999999999999999999"}
+                                         << QStringLiteral(" k= %1 b= 0").arg(largest) << false << none;
+    QTest::newRow("Form3 a megabyte of digits") << 3 << QStringList{megabyte, "-" + QString(1 << 20, u'0') + "1"}
+                                                << QStringLiteral(" k= %1 b=-1").arg(largest) << false << none;
     QTest::newRow("Form3 a megabyte after the point")
             << 3 << QStringList{"." + QString(1 << 20, u'0') + "5", "2." + QString(1 << 20, u'3')}
             << " k= 0 b= 2.33333333333333" << true << line(0, 7.0 / 3);
@@ -769,8 +784,7 @@ void tst_Build::hugeInputs_data()
     QTest::newRow("Form5 k=1e308 c=-1e308")
             << 5 << QStringList{"1e308", "", "-1e308"} << " k= 1E+308 c=-1E+308 b= 0" << false << none;
     QTest::newRow("Form5 all beyond a double") << 5 << QStringList{"-1e400", "1e400", "1e400"}
-                                               << QStringLiteral(" k=-%1 c= %1 b= %1").arg(largest) << false
-                                               << none;
+                                               << QStringLiteral(" k=-%1 c= %1 b= %1").arg(largest) << false << none;
 }
 
 void tst_Build::hugeInputs()
@@ -802,11 +816,11 @@ void tst_Build::hugeInputs()
         Shape shape;
     };
     static const std::array<Next, 5> next{{
-        {{"1"}, "     k= 1", line(1, 0)},
-        {{"", "0"}, "     b= 0", line(1, 0)},
-        {{"1", "0"}, " k= 1 b= 0", line(1, 0)},
-        {{"1", "0"}, " k= 1 b= 0", vee(1, 0, 0)},
-        {{"1", "-10", "10"}, " k= 1 c= 10 b=-10", vee(1, 10, -10)},
+            {{"1"}, "     k= 1", line(1, 0)},
+            {{"", "0"}, "     b= 0", line(1, 0)},
+            {{"1", "0"}, " k= 1 b= 0", line(1, 0)},
+            {{"1", "0"}, " k= 1 b= 0", vee(1, 0, 0)},
+            {{"1", "-10", "10"}, " k= 1 c= 10 b=-10", vee(1, 10, -10)},
     }};
     const Next &then = next[size_t(form - 1)];
     const QRgb curve = f.build(then.kbc, {0.1, 0.9, 0.4});

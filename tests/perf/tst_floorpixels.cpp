@@ -1,5 +1,5 @@
-#include "floor.h"
 #include "fakerandom.h"
+#include "floor.h"
 #include "plotarea.h"
 #include "testsupport.h"
 
@@ -20,18 +20,18 @@ QString firstDifference(const QImage &actual, const QImage &expected)
 {
     if (actual.size() != expected.size())
         return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
+                .arg(actual.width())
+                .arg(actual.height())
+                .arg(expected.width())
+                .arg(expected.height());
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x)
             if (actual.pixel(x, y) != expected.pixel(x, y))
                 return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'));
+                        .arg(x)
+                        .arg(y)
+                        .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
+                        .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'));
     return QString();
 }
 
@@ -53,12 +53,14 @@ private slots:
         QTest::addColumn<int>("builds");
         QTest::addColumn<QString>("legendText");
 
-        QTest::newRow("the benchmark's k=2 b=-3") << "2" << "-3" << 2.0 << -3.0 << 1 << " k= 2 b=-3";
-        QTest::newRow("steep, dots apart and clipped at top and bottom")
-            << "40" << "5" << 40.0 << 5.0 << 1 << " k= 40 b= 5";
-        QTest::newRow("k=0 along the x axis, over its labels") << "0" << "0" << 0.0 << 0.0 << 1 << " k= 0 b= 0";
-        QTest::newRow("fraction, second build over the first")
-            << "-.25" << "7.5" << -0.25 << 7.5 << 2 << " k=-.25 b= 7.5";
+        QTest::newRow("the benchmark's k=2 b=-3") << "2"
+                                                  << "-3" << 2.0 << -3.0 << 1 << " k= 2 b=-3";
+        QTest::newRow("steep, dots apart and clipped at top and bottom") << "40"
+                                                                         << "5" << 40.0 << 5.0 << 1 << " k= 40 b= 5";
+        QTest::newRow("k=0 along the x axis, over its labels") << "0"
+                                                               << "0" << 0.0 << 0.0 << 1 << " k= 0 b= 0";
+        QTest::newRow("fraction, second build over the first") << "-.25"
+                                                               << "7.5" << -0.25 << 7.5 << 2 << " k=-.25 b= 7.5";
     }
 
     // Build and the floor, each on a blank Form3, must leave identical

@@ -77,8 +77,9 @@ private slots:
             if (box)
                 allowed += box->geometry();
         const QRegion outside = client.painted() - allowed;
-        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("window repainted outside the legend and buttons: %1 px")
-                                                   .arg(outside.boundingRect().width() * outside.boundingRect().height())));
+        QVERIFY2(outside.isEmpty(),
+                 qPrintable(QStringLiteral("window repainted outside the legend and buttons: %1 px")
+                                    .arg(outside.boundingRect().width() * outside.boundingRect().height())));
         QVERIFY(client.paintedArea() < window.width() * window.height() / 20);
     }
 

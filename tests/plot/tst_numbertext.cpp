@@ -13,8 +13,8 @@
 #include <iomanip>
 #include <limits>
 #include <locale>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 using namespace linfunc;
@@ -27,8 +27,7 @@ constexpr double kSmallestSubnormal = std::numeric_limits<double>::denorm_min();
 constexpr qsizetype kMegabyte = 1 << 20;
 
 // 1 + 2^-53, exactly halfway between 1 and the next double up.
-const QString kHalfwayAboveOne =
-        QStringLiteral("1.00000000000000011102230246251565404236316680908203125");
+const QString kHalfwayAboveOne = QStringLiteral("1.00000000000000011102230246251565404236316680908203125");
 
 const double kAboveOne = std::nextafter(1.0, 2.0);
 
@@ -136,8 +135,8 @@ void tst_NumberText::initTestCase()
         QVERIFY(std::strcmp(decimalPoint, ".") == 0);
         QCOMPARE(QLocale().language(), QLocale::C);
     } else if (!expected.isEmpty()) {
-        QFAIL(qPrintable(QStringLiteral("unexpected LINFUNC_EXPECT_LOCALE \"%1\"")
-                                 .arg(QString::fromLocal8Bit(expected))));
+        QFAIL(qPrintable(
+                QStringLiteral("unexpected LINFUNC_EXPECT_LOCALE \"%1\"").arg(QString::fromLocal8Bit(expected))));
     }
 }
 
@@ -186,10 +185,8 @@ void tst_NumberText::coefficientValue_data()
     QTest::newRow("fractional exponent stops") << QStringLiteral("1e2.5") << 100.0;
     QTest::newRow("exponent without mantissa") << QStringLiteral("e5") << 0.0;
     QTest::newRow("point and exponent without mantissa") << QStringLiteral(".e5") << 0.0;
-    QTest::newRow("exponent shifts small mantissa into range")
-            << QStringLiteral("0.001e310") << 1e307;
-    QTest::newRow("exponent shifts large mantissa into range")
-            << QStringLiteral("1000e-310") << 1e-307;
+    QTest::newRow("exponent shifts small mantissa into range") << QStringLiteral("0.001e310") << 1e307;
+    QTest::newRow("exponent shifts large mantissa into range") << QStringLiteral("1000e-310") << 1e-307;
 
     QTest::newRow("hex prefix") << QStringLiteral("0x10") << 0.0;
     QTest::newRow("ampersand hex prefix") << QStringLiteral("&H10") << 0.0;
@@ -200,44 +197,34 @@ void tst_NumberText::coefficientValue_data()
 
     QTest::newRow("negative zero is plain zero") << QStringLiteral("-0") << 0.0;
     QTest::newRow("negative zero with exponent") << QStringLiteral("-0.0e5") << 0.0;
-    QTest::newRow("zero with huge exponent")
-            << QStringLiteral("0e99999999999999999999999") << 0.0;
+    QTest::newRow("zero with huge exponent") << QStringLiteral("0e99999999999999999999999") << 0.0;
 
     QTest::newRow("overflow") << QStringLiteral("1e400") << kLargest;
     QTest::newRow("negative overflow") << QStringLiteral("-1e400") << -kLargest;
     QTest::newRow("underflow") << QStringLiteral("1e-400") << 0.0;
     QTest::newRow("negative underflow") << QStringLiteral("-1e-400") << 0.0;
-    QTest::newRow("huge exponent saturates")
-            << QStringLiteral("1e99999999999999999999999") << kLargest;
-    QTest::newRow("huge negative exponent")
-            << QStringLiteral("1e-99999999999999999999999") << 0.0;
+    QTest::newRow("huge exponent saturates") << QStringLiteral("1e99999999999999999999999") << kLargest;
+    QTest::newRow("huge negative exponent") << QStringLiteral("1e-99999999999999999999999") << 0.0;
     QTest::newRow("largest double") << QStringLiteral("1.7976931348623157e308") << kLargest;
-    QTest::newRow("rounds down to largest double")
-            << QStringLiteral("1.7976931348623158e308") << kLargest;
-    QTest::newRow("legend text of largest double")
-            << QStringLiteral(" 1.79769313486232E+308") << kLargest;
+    QTest::newRow("rounds down to largest double") << QStringLiteral("1.7976931348623158e308") << kLargest;
+    QTest::newRow("legend text of largest double") << QStringLiteral(" 1.79769313486232E+308") << kLargest;
     QTest::newRow("just past range") << QStringLiteral("-1.8e308") << -kLargest;
     QTest::newRow("power of ten at top of range") << QStringLiteral("1e308") << 1e308;
-    QTest::newRow("smallest normal")
-            << QStringLiteral("2.2250738585072014e-308") << kSmallestNormal;
+    QTest::newRow("smallest normal") << QStringLiteral("2.2250738585072014e-308") << kSmallestNormal;
     QTest::newRow("subnormal") << QStringLiteral("1e-310") << 1e-310;
     QTest::newRow("smallest subnormal") << QStringLiteral("5e-324") << kSmallestSubnormal;
-    QTest::newRow("rounds up to smallest subnormal")
-            << QStringLiteral("2.5e-324") << kSmallestSubnormal;
+    QTest::newRow("rounds up to smallest subnormal") << QStringLiteral("2.5e-324") << kSmallestSubnormal;
     QTest::newRow("below half the smallest subnormal") << QStringLiteral("2e-324") << 0.0;
 
     const QString zeros399(399, u'0');
     QTest::newRow("400 digits beyond range") << (QStringLiteral("1") + zeros399) << kLargest;
     QTest::newRow("400 digits scaled back by exponent")
             << (QStringLiteral("1") + zeros399 + QStringLiteral("e-399")) << 1.0;
-    QTest::newRow("400 fraction digits below range")
-            << (QStringLiteral(".") + zeros399 + QStringLiteral("1")) << 0.0;
-    QTest::newRow("300 fraction zeros")
-            << (QStringLiteral(".") + QString(300, u'0') + QStringLiteral("1")) << 1e-301;
+    QTest::newRow("400 fraction digits below range") << (QStringLiteral(".") + zeros399 + QStringLiteral("1")) << 0.0;
+    QTest::newRow("300 fraction zeros") << (QStringLiteral(".") + QString(300, u'0') + QStringLiteral("1")) << 1e-301;
     QTest::newRow("400 fraction ones") << (QStringLiteral(".") + QString(400, u'1')) << 1.0 / 9.0;
     QTest::newRow("exact halfway rounds to even") << kHalfwayAboveOne << 1.0;
-    QTest::newRow("halfway then zeros rounds to even")
-            << (kHalfwayAboveOne + QString(400, u'0')) << 1.0;
+    QTest::newRow("halfway then zeros rounds to even") << (kHalfwayAboveOne + QString(400, u'0')) << 1.0;
     QTest::newRow("halfway then 400th digit rounds up")
             << (kHalfwayAboveOne + QString(400, u'0') + QStringLiteral("1")) << kAboveOne;
 
@@ -246,22 +233,18 @@ void tst_NumberText::coefficientValue_data()
     QTest::newRow("digit dropped behind kept zeros")
             << (QStringLiteral(".333333") + QString(900, u'0') + QStringLiteral("1")) << 0.333333;
     QTest::newRow("megabyte of ones") << QString(kMegabyte, u'1') << kLargest;
-    QTest::newRow("megabyte of leading zeros")
-            << (QString(kMegabyte, u'0') + QStringLiteral("7")) << 7.0;
+    QTest::newRow("megabyte of leading zeros") << (QString(kMegabyte, u'0') + QStringLiteral("7")) << 7.0;
     QTest::newRow("megabyte of fraction zeros")
             << (QStringLiteral(".") + QString(kMegabyte, u'0') + QStringLiteral("1")) << 0.0;
-    QTest::newRow("megabyte of fraction threes")
-            << (QStringLiteral(".") + QString(kMegabyte, u'3')) << 1.0 / 3.0;
+    QTest::newRow("megabyte of fraction threes") << (QStringLiteral(".") + QString(kMegabyte, u'3')) << 1.0 / 3.0;
     QTest::newRow("halfway then last of a megabyte rounds up")
             << (kHalfwayAboveOne + QString(kMegabyte, u'0') + QStringLiteral("1")) << kAboveOne;
     QTest::newRow("megabyte scaled back by exponent")
             << (QStringLiteral("1") + QString(kMegabyte, u'0') + QStringLiteral("e-1048576")) << 1.0;
     QTest::newRow("megabyte of exponent zeros")
             << (QStringLiteral("1e") + QString(kMegabyte, u'0') + QStringLiteral("2")) << 100.0;
-    QTest::newRow("megabyte of exponent nines")
-            << (QStringLiteral("-1e") + QString(kMegabyte, u'9')) << -kLargest;
-    QTest::newRow("megabyte of negative exponent nines")
-            << (QStringLiteral("1e-") + QString(kMegabyte, u'9')) << 0.0;
+    QTest::newRow("megabyte of exponent nines") << (QStringLiteral("-1e") + QString(kMegabyte, u'9')) << -kLargest;
+    QTest::newRow("megabyte of negative exponent nines") << (QStringLiteral("1e-") + QString(kMegabyte, u'9')) << 0.0;
 }
 
 void tst_NumberText::coefficientValue()
@@ -299,30 +282,25 @@ void tst_NumberText::numberText_data()
     QTest::newRow("binary noise rounded away") << 0.1 + 0.2 << QStringLiteral(" .3");
     QTest::newRow("just below one rounds to one") << std::nextafter(1.0, 0.0) << QStringLiteral(" 1");
 
-    QTest::newRow("largest plain number")
-            << 123456789012345.0 << QStringLiteral(" 123456789012345");
+    QTest::newRow("largest plain number") << 123456789012345.0 << QStringLiteral(" 123456789012345");
     QTest::newRow("power of ten below exponent form") << 1e14 << QStringLiteral(" 100000000000000");
     QTest::newRow("power of ten in exponent form") << 1e15 << QStringLiteral(" 1E+15");
-    QTest::newRow("rounds up into exponent form")
-            << 999999999999999.9 << QStringLiteral(" 1E+15");
+    QTest::newRow("rounds up into exponent form") << 999999999999999.9 << QStringLiteral(" 1E+15");
     QTest::newRow("large") << 1e20 << QStringLiteral(" 1E+20");
     QTest::newRow("three exponent digits") << -1.5e300 << QStringLiteral("-1.5E+300");
     QTest::newRow("smallest plain fraction") << 0.0001 << QStringLiteral(" .0001");
     QTest::newRow("plain fraction digits") << 0.00012345 << QStringLiteral(" .00012345");
-    QTest::newRow("rounds up out of exponent form")
-            << std::nextafter(0.0001, 0.0) << QStringLiteral(" .0001");
+    QTest::newRow("rounds up out of exponent form") << std::nextafter(0.0001, 0.0) << QStringLiteral(" .0001");
     QTest::newRow("small in exponent form") << 0.00001 << QStringLiteral(" 1E-05");
     QTest::newRow("small with fraction digits") << 1.5e-7 << QStringLiteral(" 1.5E-07");
     QTest::newRow("largest double") << kLargest << QStringLiteral(" 1.79769313486232E+308");
     QTest::newRow("most negative double") << -kLargest << QStringLiteral("-1.79769313486232E+308");
     QTest::newRow("smallest normal") << kSmallestNormal << QStringLiteral(" 2.2250738585072E-308");
-    QTest::newRow("smallest subnormal")
-            << kSmallestSubnormal << QStringLiteral(" 4.94065645841247E-324");
+    QTest::newRow("smallest subnormal") << kSmallestSubnormal << QStringLiteral(" 4.94065645841247E-324");
 
     QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral(" NaN");
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral(" Inf");
-    QTest::newRow("negative infinity")
-            << -std::numeric_limits<double>::infinity() << QStringLiteral("-Inf");
+    QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity() << QStringLiteral("-Inf");
 }
 
 void tst_NumberText::numberText()
@@ -381,16 +359,22 @@ void tst_NumberText::roundTrip_data()
 
     QList<double> edges;
     for (const double edge : {1e-5, 1e-4, 1e15, 999999999999999.5, 1.0, 0.5}) {
-        edges << edge << std::nextafter(edge, 0.0) << std::nextafter(edge, kLargest)
-              << -std::nextafter(edge, 0.0);
+        edges << edge << std::nextafter(edge, 0.0) << std::nextafter(edge, kLargest) << -std::nextafter(edge, 0.0);
     }
     QTest::newRow("exponent-form boundaries") << edges;
 
-    QTest::newRow("range limits") << QList<double>{
-            0.0, -0.0, kSmallestSubnormal, 2 * kSmallestSubnormal, -kSmallestSubnormal,
-            std::nextafter(kSmallestNormal, 0.0), kSmallestNormal,
-            kLargest, -kLargest, std::nextafter(kLargest, 0.0), 1.797693134862315e308,
-            1.797693134862314e308};
+    QTest::newRow("range limits") << QList<double>{0.0,
+                                                   -0.0,
+                                                   kSmallestSubnormal,
+                                                   2 * kSmallestSubnormal,
+                                                   -kSmallestSubnormal,
+                                                   std::nextafter(kSmallestNormal, 0.0),
+                                                   kSmallestNormal,
+                                                   kLargest,
+                                                   -kLargest,
+                                                   std::nextafter(kLargest, 0.0),
+                                                   1.797693134862315e308,
+                                                   1.797693134862314e308};
 }
 
 void tst_NumberText::roundTrip()

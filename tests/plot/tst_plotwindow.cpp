@@ -21,7 +21,6 @@ using linfunc::test::showActive;
 
 namespace {
 
-
 const QRgb kBackground = qRgb(128, 128, 255);
 
 enum class Ink { None, SelectedText, White };
@@ -49,24 +48,24 @@ std::vector<ExpectedControl> expectedControls(int form, const QString &formula)
 {
     if (form == 5) {
         return {
-            {"Picture1", {}, 2400, 120, 8775, 8415, kSans, 8.25, false, false, Ink::None},
-            {"Label3", kInstructions, 11280, 2400, 1575, 975, kSans, 9.75, false, false, Ink::White},
-            {"Text1", {}, 11760, 3840, 1095, 495, kSans, 13.5, false, false, Ink::None},
-            {"Label1(0)", "k=", 11400, 3960, 495, 495, kSans, 13.5, false, false, Ink::SelectedText},
-            {"Text2", {}, 11760, 4560, 1095, 495, kSans, 13.5, false, false, Ink::None},
-            {"Label1(1)", "b=", 11400, 4680, 495, 495, kSans, 13.5, false, false, Ink::SelectedText},
-            {"Text3", {}, 11760, 5280, 1095, 495, kSans, 13.5, false, false, Ink::None},
-            {"Label1(2)", "c=", 11400, 5400, 495, 495, kSans, 13.5, false, false, Ink::SelectedText},
-            {"cmd1", kBuild, 11640, 6240, 1215, 735, kSans, 9.75, false, false, Ink::None},
-            {"Command6", kClear, 11640, 7440, 1215, 495, kSans, 8.25, false, false, Ink::None},
-            {"Label2", formula, 5280, 8640, 2895, 615, kSerif, 18, true, true, Ink::White},
+                {"Picture1", {}, 2400, 120, 8775, 8415, kSans, 8.25, false, false, Ink::None},
+                {"Label3", kInstructions, 11280, 2400, 1575, 975, kSans, 9.75, false, false, Ink::White},
+                {"Text1", {}, 11760, 3840, 1095, 495, kSans, 13.5, false, false, Ink::None},
+                {"Label1(0)", "k=", 11400, 3960, 495, 495, kSans, 13.5, false, false, Ink::SelectedText},
+                {"Text2", {}, 11760, 4560, 1095, 495, kSans, 13.5, false, false, Ink::None},
+                {"Label1(1)", "b=", 11400, 4680, 495, 495, kSans, 13.5, false, false, Ink::SelectedText},
+                {"Text3", {}, 11760, 5280, 1095, 495, kSans, 13.5, false, false, Ink::None},
+                {"Label1(2)", "c=", 11400, 5400, 495, 495, kSans, 13.5, false, false, Ink::SelectedText},
+                {"cmd1", kBuild, 11640, 6240, 1215, 735, kSans, 9.75, false, false, Ink::None},
+                {"Command6", kClear, 11640, 7440, 1215, 495, kSans, 8.25, false, false, Ink::None},
+                {"Label2", formula, 5280, 8640, 2895, 615, kSerif, 18, true, true, Ink::White},
         };
     }
     const bool hasK = form != 2;
     const bool hasB = form != 1;
     std::vector<ExpectedControl> controls{
-        {"Picture1", {}, 1320, 120, 8775, 8415, kSans, 8.25, false, false, Ink::None},
-        {"Label3", kInstructions, 10200, 2640, 1575, 975, kSans, 9.75, false, false, Ink::White},
+            {"Picture1", {}, 1320, 120, 8775, 8415, kSans, 8.25, false, false, Ink::None},
+            {"Label3", kInstructions, 10200, 2640, 1575, 975, kSans, 9.75, false, false, Ink::White},
     };
     if (hasK) {
         controls.push_back({"Text1", {}, 10560, 3720, 1095, 495, kSans, 13.5, false, false, Ink::None});
@@ -78,7 +77,7 @@ std::vector<ExpectedControl> expectedControls(int form, const QString &formula)
     }
     controls.push_back({"cmd1", kBuild, 10440, 6600, 1215, 735, kSans, 9.75, false, false, Ink::None});
     controls.push_back(
-        {"Command6", kClear, 10440, form == 1 ? 7800 : 7680, 1215, 495, kSans, 8.25, false, false, Ink::None});
+            {"Command6", kClear, 10440, form == 1 ? 7800 : 7680, 1215, 495, kSans, 8.25, false, false, Ink::None});
     controls.push_back({"Label2", formula, 5040, 8760, 2895, 615, kSerif, 18, false, true, Ink::White});
     return controls;
 }
@@ -118,8 +117,6 @@ public:
 private:
     QPalette m_saved;
 };
-
-
 
 } // namespace
 
@@ -182,12 +179,10 @@ void tst_PlotWindow::layout_data()
 
     QTest::newRow("Form1") << 1 << "y = kx" << QRect(2700, 2865, 11880, 9495) << 18.0 << true << "y = kx";
     QTest::newRow("Form2") << 2 << "y = x + b" << QRect(2700, 3045, 11880, 9495) << 18.0 << false << "y = x + b";
-    QTest::newRow("Form3") << 3 << "y = kx + b" << QRect(2700, 3210, 11880, 9495) << 12.0 << true
-                           << "y = kx + b";
+    QTest::newRow("Form3") << 3 << "y = kx + b" << QRect(2700, 3210, 11880, 9495) << 12.0 << true << "y = kx + b";
     QTest::newRow("Form4") << 4 << "y = |kx| + b" << QRect(2880, 3555, 11880, 9495) << 12.0 << false
                            << "y = | kx | + b";
-    QTest::newRow("Form5") << 5 << "Form5" << QRect(2880, 3390, 13050, 9510) << 12.0 << true
-                           << "y = | kx + c | + b";
+    QTest::newRow("Form5") << 5 << "Form5" << QRect(2880, 3390, 13050, 9510) << 12.0 << true << "y = | kx + c | + b";
 }
 
 void tst_PlotWindow::layout()
@@ -414,7 +409,8 @@ void tst_PlotWindow::clearAfterDrawingWipesBothSurfaces()
     PictureBox &picture = *window.Picture1;
     QCOMPARE(picture.CurrentX(), -10.0);
     QCOMPARE(picture.CurrentY(), 10.0);
-    QCOMPARE(QRectF(QPointF(picture.ScaleLeft(), picture.ScaleTop()), QPointF(picture.ScaleRight(), picture.ScaleBottom())),
+    QCOMPARE(QRectF(QPointF(picture.ScaleLeft(), picture.ScaleTop()),
+                    QPointF(picture.ScaleRight(), picture.ScaleBottom())),
              QRectF(QPointF(-10, 10), QPointF(10, -10)));
     QCOMPARE(window.ForeColor(), yellow);
     QVERIFY(window.FontBold());

@@ -93,8 +93,7 @@ void fallbackWait()
     started = Clock::now();
     deadline = monotonicIn(milliseconds(-50));
     result = linfunc_clockwait_fallback(&cond, &mutex, CLOCK_MONOTONIC, &deadline);
-    check(result == ETIMEDOUT && Clock::now() - started < milliseconds(500),
-          "a deadline already past returns at once");
+    check(result == ETIMEDOUT && Clock::now() - started < milliseconds(500), "a deadline already past returns at once");
 
     deadline.tv_nsec = 1000000000L;
     check(linfunc_clockwait_fallback(&cond, &mutex, CLOCK_MONOTONIC, &deadline) == EINVAL,

@@ -16,7 +16,11 @@ namespace linfunc::test {
 class MessageCatcher
 {
 public:
-    MessageCatcher() { s_messages.clear(); m_previous = qInstallMessageHandler(&MessageCatcher::catchMessage); }
+    MessageCatcher()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&MessageCatcher::catchMessage);
+    }
     ~MessageCatcher() { qInstallMessageHandler(m_previous); }
     const QStringList &messages() const { return s_messages; }
 

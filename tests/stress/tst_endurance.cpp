@@ -3,8 +3,8 @@
 #include "graph/build.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
-#include "stresssupport.h"
 #include "plotarea.h"
+#include "stresssupport.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -52,8 +52,8 @@ void tst_Endurance::cleanup()
 void tst_Endurance::manyBuildsInOneWindow()
 {
     auto colours = std::make_shared<test::FakeRandom>(std::vector<test::FakeRandom::Draws>{
-        {10 / 255.0, 100 / 255.0, 200 / 255.0},
-        {250 / 255.0, 60 / 255.0, 30 / 255.0},
+            {10 / 255.0, 100 / 255.0, 200 / 255.0},
+            {250 / 255.0, 60 / 255.0, 30 / 255.0},
     });
     PlotWindow window(functionKind(3), makeBuildCommand(test::noon, colours));
     window.show();
@@ -94,8 +94,7 @@ void tst_Endurance::openAndCloseFromTheMenu()
     frm1 menu(openPlotWindow);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    const std::array<Button *, 5> buttons{menu.Command1, menu.Command2, menu.Command3, menu.Command4,
-                                          menu.Command5};
+    const std::array<Button *, 5> buttons{menu.Command1, menu.Command2, menu.Command3, menu.Command4, menu.Command5};
 
     qint64 before = 0;
     for (int cycle = 0; cycle < kMenuCycles; ++cycle) {
@@ -120,11 +119,10 @@ void tst_Endurance::openAndCloseFromTheMenu()
     }
     const qint64 after = test::residentBytes();
     QVERIFY2(before > 0 && after > 0, "no resident memory figure on this system");
-    qInfo("%d cycles of five windows; RSS %lld KiB -> %lld KiB (%+lld KiB)", kMenuCycles, before / 1024,
-          after / 1024, (after - before) / 1024);
+    qInfo("%d cycles of five windows; RSS %lld KiB -> %lld KiB (%+lld KiB)", kMenuCycles, before / 1024, after / 1024,
+          (after - before) / 1024);
     if (!test::kSanitized)
-        QVERIFY2(after - before <= kMiB,
-                 qPrintable(QStringLiteral("RSS grew by %1 KiB").arg((after - before) / 1024)));
+        QVERIFY2(after - before <= kMiB, qPrintable(QStringLiteral("RSS grew by %1 KiB").arg((after - before) / 1024)));
 }
 
 QTEST_MAIN(tst_Endurance)

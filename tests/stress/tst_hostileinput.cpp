@@ -1,8 +1,8 @@
 #include "graph/build.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
-#include "stresssupport.h"
 #include "plotarea.h"
+#include "stresssupport.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -35,11 +35,11 @@ struct Legend {
     QString identity;
 };
 const std::array<Legend, 5> kLegends{{
-    {{"     k="}, "     k= 1"},
-    {{"     b="}, "     b= 0"},
-    {{" k=", " b="}, " k= 1 b= 0"},
-    {{" k=", " b="}, " k= 1 b= 0"},
-    {{" k=", " c=", " b="}, " k= 1 c= 0 b= 0"},
+        {{"     k="}, "     k= 1"},
+        {{"     b="}, "     b= 0"},
+        {{" k=", " b="}, " k= 1 b= 0"},
+        {{" k=", " b="}, " k= 1 b= 0"},
+        {{" k=", " c=", " b="}, " k= 1 c= 0 b= 0"},
 }};
 
 // The legend line of a kind with every coefficient a finite number text.
@@ -105,9 +105,9 @@ void tst_HostileInput::buildSurvives_data()
     QTest::addColumn<Entry>("entry");
 
     QTest::newRow("1 MB of digits pasted into k of Form3")
-        << 3 << Boxes{megabyteOfDigits(), QStringLiteral("2"), {}} << Entry::Pasted;
+            << 3 << Boxes{megabyteOfDigits(), QStringLiteral("2"), {}} << Entry::Pasted;
     QTest::newRow("1 MB of digits pasted into every box of Form5")
-        << 5 << Boxes{megabyteOfDigits(), megabyteOfDigits(), megabyteOfDigits()} << Entry::Pasted;
+            << 5 << Boxes{megabyteOfDigits(), megabyteOfDigits(), megabyteOfDigits()} << Entry::Pasted;
     QTest::newRow("1e400 in k of Form1") << 1 << Boxes{"1e400", {}, {}} << Entry::Typed;
     QTest::newRow("-1e400 in k of Form1") << 1 << Boxes{"-1e400", {}, {}} << Entry::Typed;
     QTest::newRow("-1e400 in b of Form2") << 2 << Boxes{{}, "-1e400", {}} << Entry::Typed;
@@ -115,8 +115,7 @@ void tst_HostileInput::buildSurvives_data()
     QTest::newRow("1e308 in k and b of Form4") << 4 << Boxes{"1e308", "1e308", {}} << Entry::Typed;
     QTest::newRow("Form5 with k = 1e308 and c = -1e308") << 5 << Boxes{"1e308", {}, "-1e308"} << Entry::Typed;
     QTest::newRow("1e-400 in k of Form1") << 1 << Boxes{"1e-400", {}, {}} << Entry::Typed;
-    QTest::newRow("-1e-400 in every box of Form5")
-        << 5 << Boxes{"-1e-400", "-1e-400", "-1e-400"} << Entry::Typed;
+    QTest::newRow("-1e-400 in every box of Form5") << 5 << Boxes{"-1e-400", "-1e-400", "-1e-400"} << Entry::Typed;
 
     // Each odd text goes into every box of one kind, the kinds taken in turn.
     const QStringList odd{"nan", "inf", "0x10", "&H10", "-", ".", "+.", "1e", "1e+"};
@@ -139,8 +138,8 @@ void tst_HostileInput::buildSurvives()
 
     const FunctionKind &kind = functionKind(form);
     auto colours = std::make_shared<test::FakeRandom>(std::vector<test::FakeRandom::Draws>{
-        {10 / 255.0, 100 / 255.0, 200 / 255.0},
-        {250 / 255.0, 60 / 255.0, 30 / 255.0},
+            {10 / 255.0, 100 / 255.0, 200 / 255.0},
+            {250 / 255.0, 60 / 255.0, 30 / 255.0},
     });
     PlotWindow window(kind, makeBuildCommand(test::noon, colours));
     window.show();

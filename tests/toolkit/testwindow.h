@@ -40,8 +40,11 @@ inline WindowDesign testWindowDesign()
 // Picture1 size: the toolkit on its own, without a plot window.
 struct TestWindow {
     Window window{testWindowDesign()};
-    PictureBox Picture1{&window, QStringLiteral("Picture1"), {120, 120, kPlotAreaWidthTwips, kPlotAreaHeightTwips},
-                        designFont(QStringLiteral("MS Sans Serif"), 8.25), 0};
+    PictureBox Picture1{&window,
+                        QStringLiteral("Picture1"),
+                        {120, 120, kPlotAreaWidthTwips, kPlotAreaHeightTwips},
+                        designFont(QStringLiteral("MS Sans Serif"), 8.25),
+                        0};
 };
 
 } // namespace linfunc::test

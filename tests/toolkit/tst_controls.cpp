@@ -4,9 +4,9 @@
 #include "toolkit/twips.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace linfunc;
 using namespace linfunc::test;
@@ -21,14 +21,14 @@ QFont controlFont()
 // Controls created out of their focus order, with a label in between.
 struct Controls {
     Window window{testWindowDesign()};
-    Button second{&window, QStringLiteral("Command2"), QStringLiteral("Второй"), {600, 600, 1800, 600},
-                  controlFont(), 2};
+    Button second{&window, QStringLiteral("Command2"), QStringLiteral("Второй"), {600, 600, 1800, 600}, controlFont(),
+                  2};
     TextBox box{&window, QStringLiteral("Text1"), {600, 1500, 1500, 400}, controlFont(), 0};
-    Label label{&window, QStringLiteral("Label1"), QStringLiteral("Подпись"), {3000, 600, 2000, 500},
-                controlFont(), kWhite};
+    Label label{&window, QStringLiteral("Label1"), QStringLiteral("Подпись"), {3000, 600, 2000, 500}, controlFont(),
+                kWhite};
     PictureBox picture{&window, QStringLiteral("Picture1"), {3000, 1500, 3000, 3000}, controlFont(), 3};
-    Button first{&window, QStringLiteral("Command1"), QStringLiteral("Первый"), {600, 2400, 1800, 600},
-                 controlFont(), 1};
+    Button first{&window, QStringLiteral("Command1"), QStringLiteral("Первый"), {600, 2400, 1800, 600}, controlFont(),
+                 1};
 };
 
 // Bands of rows that hold ink, within an area of an image.
@@ -245,7 +245,8 @@ void tst_Controls::buttonCaptionWraps()
     // Each line is centred and none is cut at the sides.
     for (const auto &[top, bottom] : bands) {
         const auto [left, right] = inkColumns(shot, QRect(inner.left(), top, inner.width(), bottom - top + 1), dark);
-        QVERIFY2(left > inner.left() && right < inner.right(), qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+        QVERIFY2(left > inner.left() && right < inner.right(),
+                 qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
         QVERIFY2(std::abs((left - inner.left()) - (inner.right() - right)) <= 3,
                  qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
     }

@@ -185,11 +185,9 @@ void tst_DrawingSurface::line_data()
     QTest::newRow("diagonal drawn backwards, width 1")
             << false << QLineF(60, 60, 10, 10) << 1 << QRect(10, 10, 51, 51) << 51;
     // Each step of the 3 x 3 pen adds five new pixels to the first nine.
-    QTest::newRow("diagonal, width 3") << false << QLineF(10, 10, 60, 60) << 3 << QRect(9, 9, 53, 53)
-                                       << 9 + 50 * 5;
+    QTest::newRow("diagonal, width 3") << false << QLineF(10, 10, 60, 60) << 3 << QRect(9, 9, 53, 53) << 9 + 50 * 5;
     QTest::newRow("shallow slope, width 1") << false << QLineF(0, 0, 100, 30) << 1 << QRect(0, 0, 101, 31) << 101;
-    QTest::newRow("steep slope rising, width 1")
-            << false << QLineF(30, 0, 0, 100) << 1 << QRect(0, 0, 31, 101) << 101;
+    QTest::newRow("steep slope rising, width 1") << false << QLineF(30, 0, 0, 100) << 1 << QRect(0, 0, 31, 101) << 101;
     QTest::newRow("grid line x = 10 on the right edge")
             << true << QLineF(10, -10, 10, 10) << 1 << QRect(kW - 1, 0, 1, kH) << kH;
     // Half of the pen falls below the bottom edge.
@@ -232,10 +230,8 @@ void tst_DrawingSurface::line()
                 if (pixelAt(surface.image(), x, y) != kBlueRgb)
                     continue;
                 const double distance = std::abs(d.x() * (y - line.y1()) - d.y() * (x - line.x1())) / length;
-                QVERIFY2(distance <= M_SQRT1_2, qPrintable(QStringLiteral("pixel %1,%2 is %3 off the line")
-                                                                   .arg(x)
-                                                                   .arg(y)
-                                                                   .arg(distance)));
+                QVERIFY2(distance <= M_SQRT1_2,
+                         qPrintable(QStringLiteral("pixel %1,%2 is %3 off the line").arg(x).arg(y).arg(distance)));
             }
     }
 }

@@ -50,8 +50,8 @@ void tst_Raster::draw_data()
     QTest::addColumn<int>("count");
 
     QTest::newRow("line end past the right edge") << true << QLineF(5, 4, 100, 4) << 1 << QRect(5, 4, 15, 1) << 15;
-    QTest::newRow("line between -1e300 and 1e300") << true << QLineF(-kFar, 2, kFar, 2) << 1 << QRect(0, 2, 20, 1)
-                                                   << 20;
+    QTest::newRow("line between -1e300 and 1e300")
+            << true << QLineF(-kFar, 2, kFar, 2) << 1 << QRect(0, 2, 20, 1) << 20;
     QTest::newRow("diagonal leaving through the bottom")
             << true << QLineF(0, 0, 30, 30) << 1 << QRect(0, 0, 10, 10) << 10;
     QTest::newRow("diagonal entering from far up-left")
@@ -61,10 +61,10 @@ void tst_Raster::draw_data()
     QTest::newRow("pen of width 5 reaching in from above")
             << true << QLineF(0, -2, 19, -2) << 5 << QRect(0, 0, 20, 1) << 20;
     QTest::newRow("line to NaN") << true << QLineF(1, 1, kNaN, 5) << 1 << QRect() << 0;
-    QTest::newRow("line from infinity")
-            << true << QLineF(std::numeric_limits<double>::infinity(), 1, 5, 5) << 1 << QRect() << 0;
-    QTest::newRow("square of width 3 on the right edge") << false << QLineF(19, 5, 0, 0) << 3 << QRect(18, 4, 2, 3)
-                                                         << 6;
+    QTest::newRow("line from infinity") << true << QLineF(std::numeric_limits<double>::infinity(), 1, 5, 5) << 1
+                                        << QRect() << 0;
+    QTest::newRow("square of width 3 on the right edge")
+            << false << QLineF(19, 5, 0, 0) << 3 << QRect(18, 4, 2, 3) << 6;
     QTest::newRow("square of width 3 straddling the top-left corner")
             << false << QLineF(0, 0, 0, 0) << 3 << QRect(0, 0, 2, 2) << 4;
     QTest::newRow("square of width 3 straddling the bottom-right corner")

@@ -286,19 +286,19 @@ void tst_Values::smoothIcon()
         QRgb colour;
     };
     const Place places[] = {
-        {"middle of the title bar", {52, 33}, cyan},
-        {"left end of the title bar", {19, 41}, cyan},
-        {"right end of the title bar", {85, 25}, cyan},
-        // The title bar climbs to the right: level with its left end the
-        // right side is already the white client area, and level with its
-        // right end the left side is still outside the window.
-        {"below the right end", {85, 44}, white},
-        {"above the left end", {19, 25}, qRgba(0, 0, 0, 0)},
-        {"middle of the window", {60, 66}, white},
-        {"top left corner", {3, 3}, qRgba(0, 0, 0, 0)},
-        {"top right corner", {125, 3}, qRgba(0, 0, 0, 0)},
-        {"bottom left corner", {3, 125}, qRgba(0, 0, 0, 0)},
-        {"bottom right corner", {125, 125}, qRgba(0, 0, 0, 0)},
+            {"middle of the title bar", {52, 33}, cyan},
+            {"left end of the title bar", {19, 41}, cyan},
+            {"right end of the title bar", {85, 25}, cyan},
+            // The title bar climbs to the right: level with its left end the
+            // right side is already the white client area, and level with its
+            // right end the left side is still outside the window.
+            {"below the right end", {85, 44}, white},
+            {"above the left end", {19, 25}, qRgba(0, 0, 0, 0)},
+            {"middle of the window", {60, 66}, white},
+            {"top left corner", {3, 3}, qRgba(0, 0, 0, 0)},
+            {"top right corner", {125, 3}, qRgba(0, 0, 0, 0)},
+            {"bottom left corner", {3, 125}, qRgba(0, 0, 0, 0)},
+            {"bottom right corner", {125, 125}, qRgba(0, 0, 0, 0)},
     };
     for (const Place &place : places) {
         const QRgb p = at(place.unit.x(), place.unit.y());

@@ -74,9 +74,8 @@ unsigned long colourArg(const char *text)
 
 long long nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
 }
 
 // Runs attempt every 2 ms until it succeeds or the timeout has passed; it is
@@ -93,7 +92,10 @@ bool poll(long timeoutMs, const std::function<bool()> &attempt)
     }
 }
 
-Atom atom(const char *name) { return XInternAtom(dpy, name, False); }
+Atom atom(const char *name)
+{
+    return XInternAtom(dpy, name, False);
+}
 
 std::optional<std::string> textProperty(Window w, Atom property, Atom type)
 {
@@ -103,7 +105,7 @@ std::optional<std::string> textProperty(Window w, Atom property, Atom type)
     unsigned char *data = nullptr;
     xError = false;
     if (XGetWindowProperty(dpy, w, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data)
-            != Success
+                != Success
         || xError || !data) {
         if (data)
             XFree(data);
@@ -235,8 +237,7 @@ int hasIcon(Window w, const std::vector<int> &sizes)
         };
         const bool cornerClear = (it->second.front() >> 24) == 0;
         if (!has(0xFF00FFFFul) || !has(0xFFFFFFFFul) || !cornerClear) {
-            std::fprintf(stderr, "x11driver: the %dx%d icon lacks cyan, white or a transparent corner\n", size,
-                         size);
+            std::fprintf(stderr, "x11driver: the %dx%d icon lacks cyan, white or a transparent corner\n", size, size);
             ++faults;
         }
     }
@@ -293,8 +294,8 @@ int type(const std::string &text)
 // real server time to stand for it.
 Time serverTime()
 {
-    const Window own = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
-                                     nullptr);
+    const Window own =
+            XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
     XSelectInput(dpy, own, PropertyChangeMask);
     const Atom stamp = atom("X11DRIVER_TIMESTAMP");
     XChangeProperty(dpy, own, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
@@ -411,8 +412,7 @@ int waitPixel(int x, int y, unsigned long wanted, long timeoutMs)
         return g && (last = g->at(x, y)) == wanted;
     });
     if (!ok) {
-        std::fprintf(stderr, "x11driver: (%d, %d) is %06lx, not %06lx, after %ld ms\n", x, y, last, wanted,
-                     timeoutMs);
+        std::fprintf(stderr, "x11driver: (%d, %d) is %06lx, not %06lx, after %ld ms\n", x, y, last, wanted, timeoutMs);
         return 1;
     }
     std::printf("%lld\n", foundNs);
