@@ -21,7 +21,7 @@ LINFUNC_DEPS_RUN=(
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils appstream libbenchmark-dev
-    clang-14 libclang-rt-14-dev dpkg-dev file lintian
+    clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
     weston xwayland qt6-wayland
     at-spi2-core dbus python3-gi
 )
