@@ -17,20 +17,22 @@ LINFUNC_DEPS_RUN=(
 
 # Additional packages needed by the test stages (headless X server, X11 tools,
 # locale, benchmarks, clang for the fuzzers, packaging checks, a Wayland
-# compositor with XWayland, the accessibility bus and a client for it).
+# compositor with XWayland, the accessibility bus and a client for it, and
+# poppler's tools to count and rasterise the pages of a printed PDF).
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils appstream libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
     weston xwayland qt6-wayland
-    at-spi2-core dbus python3-gi
+    at-spi2-core dbus python3-gi poppler-utils
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:
 # the mingw-w64 cross compilers, wine to run the result, NSIS for the
-# installer, and dpkg-dev to unpack Debian's Qt source for the cross-built Qt.
+# installer, dpkg-dev to unpack Debian's Qt source for the cross-built Qt, and
+# poppler's tools for the printed PDF.
 LINFUNC_DEPS_WINDOWS=(
-    g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev
+    g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev poppler-utils
     qt6-base-dev-tools qt6-translations-l10n
     xvfb xauth xdotool x11-utils
 )

@@ -3,10 +3,22 @@
 #include "plot/plotwindow.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QToolTip>
+#ifndef Q_OS_WASM
+#include <QPrintDialog>
+#include <QPrinter>
+#endif
 
 namespace linfunc {
 
@@ -22,6 +34,52 @@ QString coordinate(double value)
     return text;
 }
 
+QByteArray pngOf(const QImage &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+QString saveFailure(const QSaveFile &file, const QString &fileName)
+{
+    // The C library's own words would come in the desktop's language, or in
+    // English; these are the cases a teacher can act on.
+    QString reason;
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (file.error() == QFileDevice::ResourceError)
+        reason = QStringLiteral("на диске не хватает места");
+    else if (!folder.isDir())
+        reason = QStringLiteral("такой папки нет");
+    else if (!folder.isWritable())
+        reason = QStringLiteral("в эту папку нельзя записывать");
+    // The copy that is written first has 7 more characters than the file, and
+    // file systems take at most 255 in a name.
+    else if (QFile::encodeName(QFileInfo(fileName).fileName()).size() + 7 > 255)
+        reason = QStringLiteral("имя файла слишком длинное");
+    else if (file.error() == QFileDevice::OpenError)
+        reason = QStringLiteral("файл с таким именем здесь создать нельзя");
+    else
+        reason = QStringLiteral("запись на диск не удалась");
+    return QStringLiteral("Не удалось сохранить рисунок в файл «%1»: %2.")
+            .arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// Where the save dialog opens: the folder of the last save in this session,
+// at first the user's pictures. Nothing of it is kept after the program ends.
+QString &saveFolder()
+{
+    static QString folder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (!QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+    }
+    return folder;
+}
+
 } // namespace
 
 QImage graphPicture(PlotWindow &window)
@@ -31,6 +89,57 @@ QImage graphPicture(PlotWindow &window)
     const QRect plot = window.Picture1->geometry();
     return window.grab(QRect(0, 0, plot.right() + 1, plot.bottom() + 1)).toImage();
 }
+
+QString graphFileBaseName(const QString &formula)
+{
+    // Windows forbids | / \ : * ? " < > in names; the formulas use only the
+    // bars, which come in pairs around an absolute value.
+    QString name;
+    bool insideBars = false;
+    for (const QChar c : formula) {
+        if (c == QLatin1Char('|')) {
+            name += insideBars ? QStringLiteral(")") : QStringLiteral("abs(");
+            insideBars = !insideBars;
+        } else if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>").contains(c)) {
+            name += QLatin1Char('_');
+        } else {
+            name += c;
+        }
+    }
+    name = name.simplified();
+    name.replace(QStringLiteral("( "), QStringLiteral("(")).replace(QStringLiteral(" )"), QStringLiteral(")"));
+    return QStringLiteral("График %1").arg(name);
+}
+
+QString saveGraph(PlotWindow &window, const QString &fileName)
+{
+    // Into a file beside the old one, renamed over it only once it is whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pngOf(graphPicture(window))) < 0 || !file.commit())
+        return saveFailure(file, fileName);
+    return QString();
+}
+
+#ifndef Q_OS_WASM
+bool printGraph(PlotWindow &window, QPrinter &printer)
+{
+    const QImage picture = graphPicture(window);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The painter's window is the printable area, in printer pixels; the
+    // label's font is in points, so it comes out at its size on paper.
+    const QRect page = painter.window();
+    painter.setFont(window.Label2->font());
+    const int line = painter.fontMetrics().height();
+    painter.drawText(QRect(page.left(), page.top(), page.width(), line), Qt::AlignHCenter | Qt::AlignTop,
+                     window.Label2->text());
+    const QRect room = page.adjusted(0, line + line / 2, 0, 0);
+    const QSize size = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size), picture);
+    return painter.end();
+}
+#endif
 
 QString coordinateText(const DrawingSurface &surface, QPoint pixel)
 {
@@ -54,21 +163,83 @@ QString legendDescription(const QStringList &printedLines)
 
 PlotAreaTools::PlotAreaTools(PlotWindow &window) : QObject(&window), m_window(window), m_picture(window.Picture1)
 {
-    auto *copy = new QAction(QStringLiteral("Копировать рисунок"), m_picture);
-    // Only while the plot area has the focus: Ctrl+C in a text box still copies its text.
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &PlotAreaTools::copyGraph);
-    m_picture->addAction(copy);
+    connect(addCommand(QStringLiteral("Копировать рисунок"), QKeySequence::Copy), &QAction::triggered, this,
+            &PlotAreaTools::copyGraph);
+    connect(addCommand(QStringLiteral("Сохранить рисунок…"), QKeySequence::Save), &QAction::triggered, this,
+            &PlotAreaTools::saveGraphAs);
+#ifndef Q_OS_WASM
+    connect(addCommand(QStringLiteral("Печать…"), QKeySequence::Print), &QAction::triggered, this,
+            &PlotAreaTools::printGraphOnPaper);
+#endif
     m_picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     // While a tooltip is up, Qt asks again at every mouse move: the
     // coordinates follow the mouse.
     m_picture->installEventFilter(this);
 }
 
+QAction *PlotAreaTools::addCommand(const QString &text, QKeySequence::StandardKey key)
+{
+    auto *action = new QAction(text, m_picture);
+    // Only while the plot area has the focus: Ctrl+C in a text box still
+    // copies its text.
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    m_picture->addAction(action);
+    return action;
+}
+
 void PlotAreaTools::copyGraph()
 {
     QGuiApplication::clipboard()->setImage(graphPicture(m_window));
+}
+
+void PlotAreaTools::saveGraphAs()
+{
+    const QString name = graphFileBaseName(m_window.Label2->text()) + QStringLiteral(".png");
+#ifdef Q_OS_WASM
+    // The browser's download: it asks where, or puts it in Downloads.
+    QFileDialog::saveFileContent(pngOf(graphPicture(m_window)), name);
+#else
+    QFileDialog dialog(&m_window, QStringLiteral("Сохранить рисунок"), QDir(saveFolder()).filePath(name),
+                       QStringLiteral("Рисунок PNG (*.png)"));
+    dialog.setObjectName(QStringLiteral("saveGraphDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    saveFolder() = QFileInfo(fileName).absolutePath();
+    const QString failure = saveGraph(m_window, fileName);
+    if (!failure.isEmpty())
+        warn(QStringLiteral("Рисунок не сохранён"), failure);
+#endif
+}
+
+#ifndef Q_OS_WASM
+void PlotAreaTools::printGraphOnPaper()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(graphFileBaseName(m_window.Label2->text()));
+    QPrintDialog dialog(&printer, &m_window);
+    dialog.setObjectName(QStringLiteral("printGraphDialog"));
+    // One page: no page ranges, selection or current page to choose from.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printGraph(m_window, printer))
+        warn(QStringLiteral("Рисунок не напечатан"),
+             printer.outputFileName().isEmpty()
+                     ? QStringLiteral("Не удалось начать печать на принтере «%1».").arg(printer.printerName())
+                     : QStringLiteral("Не удалось записать файл «%1».")
+                               .arg(QDir::toNativeSeparators(printer.outputFileName())));
+}
+#endif
+
+void PlotAreaTools::warn(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &m_window);
+    box.setObjectName(QStringLiteral("graphNotWrittenMessage"));
+    box.exec();
 }
 
 bool PlotAreaTools::eventFilter(QObject *watched, QEvent *event)

@@ -1,13 +1,18 @@
 #pragma once
 
-// What the plot area offers beyond the window's own controls: copying the
-// graph as a picture, the coordinate tooltip and the screen reader's legend.
+// What the plot area offers beyond the window's own controls: copying, saving
+// and printing the graph as a picture, the coordinate tooltip and the screen
+// reader's legend.
 
 #include <QImage>
+#include <QKeySequence>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+
+class QAction;
+class QPrinter;
 
 namespace linfunc {
 
@@ -19,6 +24,21 @@ class PlotWindow;
 // area beside it, as one image at the screen's device resolution.
 QImage graphPicture(PlotWindow &window);
 
+// The name, without its extension, that a saved or printed graph of a
+// formula is offered under: one that every file system takes, so "| kx |"
+// becomes "abs(kx)".
+QString graphFileBaseName(const QString &formula);
+
+// Writes the window's graph picture as PNG, all or nothing: when it fails, a
+// file that was there is left as it was. Returns what went wrong, as a
+// sentence for the user, or an empty text.
+QString saveGraph(PlotWindow &window, const QString &fileName);
+
+// The window's formula label as a heading over its graph picture, which fills
+// the rest of the printer's page with its proportions kept. False when the
+// printer would not start, such as a PDF file that can't be written.
+bool printGraph(PlotWindow &window, QPrinter &printer);
+
 // The user coordinates of a pixel of the drawing area as the tooltip shows
 // them, "x = 1.00; y = -0.50". Empty while the surface still has the twips it
 // started with, or for a pixel outside it.
@@ -29,8 +49,10 @@ QString coordinateText(const DrawingSurface &surface, QPoint pixel);
 QString legendDescription(const QStringList &printedLines);
 
 // Extras on a plot window's plot area that leave the window's own behaviour
-// alone: "Копировать рисунок" in the context menu and on Ctrl+C while the plot
-// area has the focus, and a tooltip with the coordinates under the mouse.
+// alone: "Копировать рисунок" (Ctrl+C), "Сохранить рисунок…" (Ctrl+S) and
+// "Печать…" (Ctrl+P, not in a browser, which prints the page itself) in the
+// context menu and on their keys while the plot area has the focus, and a
+// tooltip with the coordinates under the mouse.
 class PlotAreaTools : public QObject
 {
     Q_OBJECT
@@ -42,6 +64,10 @@ protected:
 
 private:
     void copyGraph();
+    void saveGraphAs();
+    void printGraphOnPaper();
+    QAction *addCommand(const QString &text, QKeySequence::StandardKey key);
+    void warn(const QString &title, const QString &text);
 
     PlotWindow &m_window;
     PictureBox *m_picture;

@@ -1,0 +1,506 @@
+#include "app/application.h"
+#include "fixedbuild.h"
+#include "plot/functionkind.h"
+#include "plot/plotareatools.h"
+#include "plot/plotwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+
+using namespace linfunc;
+using linfunc::test::CatchShow;
+using linfunc::test::fixedBuild;
+
+namespace {
+
+const QRgb kCurve = linfunc::test::kFixedCurve;
+
+// One graph, k = 2 and b = -3 where the kind has them, with its legend line,
+// in the fixed curve colour.
+void buildOnce(PlotWindow &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (TextBox *k = window.box(Coefficient::K))
+        k->Text(QStringLiteral("2"));
+    if (TextBox *b = window.box(Coefficient::B))
+        b->Text(QStringLiteral("-3"));
+    window.cmd1->click();
+}
+
+// The plot area's command as the user reaches it: its key while the plot area
+// has the focus, or its entry in the context menu of a right click.
+void command(PlotWindow &window, bool viaMenu, const QString &text, const QKeySequence &key)
+{
+    PictureBox *picture = window.Picture1;
+    if (!viaMenu) {
+        // A dialog closed before hands the keyboard back to the window.
+        window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        picture->setFocus();
+        QTRY_VERIFY(picture->hasFocus());
+        QTest::keySequence(picture, key);
+        return;
+    }
+    bool offered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions())
+            if (action->text() == text) {
+                offered = true;
+                menu->setActiveAction(action);
+            }
+        QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    poll.start(10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 300), picture->mapToGlobal(QPoint(300, 300)));
+    QApplication::sendEvent(picture, &rightClick);
+    QTRY_VERIFY(!poll.isActive());
+    QVERIFY2(offered, qPrintable(text));
+}
+
+bool hasCyrillic(const QString &text)
+{
+    return text.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}")));
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A colour after the PDF's picture has been scaled and rasterised again.
+bool near(QRgb p, QRgb colour)
+{
+    return std::abs(qRed(p) - qRed(colour)) <= 24 && std::abs(qGreen(p) - qGreen(colour)) <= 24
+           && std::abs(qBlue(p) - qBlue(colour)) <= 24;
+}
+
+bool isDark(QRgb p)
+{
+    return qGray(p) < 96;
+}
+
+// What poppler's pdfinfo says of a PDF, the page count among it.
+QString pdfInfo(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral(LINFUNC_PDFINFO), {pdf});
+    if (!info.waitForFinished() || info.exitCode() != 0)
+        return QStringLiteral("pdfinfo failed: ") + info.errorString()
+               + QString::fromLocal8Bit(info.readAllStandardError());
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+bool onePage(const QString &info)
+{
+    return info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")));
+}
+
+} // namespace
+
+class tst_SavePrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void fileNamesSuitEveryFileSystem_data();
+    void fileNamesSuitEveryFileSystem();
+
+    void saveDialogStartsInPicturesThenInTheLastFolder();
+    void savedFileIsTheCopiedPicture_data();
+    void savedFileIsTheCopiedPicture();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void failedSaveFromTheDialogSaysWhy();
+
+    void pdfHoldsHeadingAndGraphOnOnePage();
+    void pdfThatCannotBeWrittenIsReported();
+    void printDialogMakesThePdf_data();
+    void printDialogMakesThePdf();
+
+private:
+    // Scratch files live in the build tree, beside the suite.
+    QTemporaryDir m_scratch{QCoreApplication::applicationDirPath() + QStringLiteral("/saveprint-XXXXXX")};
+};
+
+void tst_SavePrint::initTestCase()
+{
+    // Qt's own dialogs in Russian, as the program has them.
+    prepareApplication();
+    QVERIFY(m_scratch.isValid());
+}
+
+void tst_SavePrint::cleanup()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows)
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
+}
+
+void tst_SavePrint::fileNamesSuitEveryFileSystem_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Form1") << 1 << "График y = kx";
+    QTest::newRow("Form2") << 2 << "График y = x + b";
+    QTest::newRow("Form3") << 3 << "График y = kx + b";
+    // Windows forbids the bars; without them Form4 would share Form3's name.
+    QTest::newRow("Form4, bars") << 4 << "График y = abs(kx) + b";
+    QTest::newRow("Form5, bars") << 5 << "График y = abs(kx + c) + b";
+}
+
+void tst_SavePrint::fileNamesSuitEveryFileSystem()
+{
+    QFETCH(int, form);
+    QFETCH(QString, name);
+
+    const QString offered = graphFileBaseName(functionKind(form).formulaLabel);
+    QCOMPARE(offered, name);
+    // The file is made where it was offered, and keeps its name there.
+    const QString fileName = m_scratch.filePath(offered + QStringLiteral(".png"));
+    PlotWindow window(functionKind(form), fixedBuild());
+    QCOMPARE(saveGraph(window, fileName), QString());
+    QVERIFY(QDir(m_scratch.path()).entryList(QDir::Files).contains(offered + QStringLiteral(".png")));
+    QVERIFY(QFile::remove(fileName));
+}
+
+void tst_SavePrint::saveDialogStartsInPicturesThenInTheLastFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY2(QFileInfo(pictures).isDir(), qPrintable(pictures));
+    const QString folder = m_scratch.filePath(QStringLiteral("worksheets"));
+    QVERIFY(QDir().mkpath(folder));
+
+    PlotWindow window(functionKind(4), fixedBuild());
+    buildOnce(window);
+    QStringList openedIn;
+    QStringList offeredNames;
+    CatchShow dialog(QStringLiteral("saveGraphDialog"), [&](QWidget *widget) {
+        auto *files = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(files);
+        openedIn.append(QFileInfo(files->directory().absolutePath()).canonicalFilePath());
+        offeredNames.append(files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text());
+        const auto *label = files->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        QVERIFY2(label && hasCyrillic(label->text()), label ? qPrintable(label->text()) : "no name label");
+        // The first one saves elsewhere than the pictures folder, so that the
+        // test leaves nothing there.
+        if (openedIn.size() == 1) {
+            files->selectFile(QDir(folder).filePath(QStringLiteral("worksheet.png")));
+            static_cast<QDialog *>(files)->accept();
+        } else {
+            files->reject();
+        }
+    });
+    command(window, false, QString(), QKeySequence::Save);
+    QTRY_COMPARE(dialog.caught(), 1);
+    QTRY_VERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("worksheet.png"))));
+    command(window, false, QString(), QKeySequence::Save);
+    QTRY_COMPARE(dialog.caught(), 2);
+    QTRY_COMPARE(openedIn.size(), 2);
+
+    QCOMPARE(openedIn.at(0), QFileInfo(pictures).canonicalFilePath());
+    QCOMPARE(openedIn.at(1), QFileInfo(folder).canonicalFilePath());
+    QCOMPARE(offeredNames, QStringList(2, QStringLiteral("График y = abs(kx) + b.png")));
+    window.close();
+}
+
+void tst_SavePrint::savedFileIsTheCopiedPicture_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("Form3, Ctrl+S") << 3 << false << "ctrl-s.png"
+                                   << "ctrl-s.png";
+    QTest::newRow("Form5, context menu") << 5 << true << "menu.png"
+                                         << "menu.png";
+    QTest::newRow("typed without .png") << 3 << false << "handout"
+                                        << "handout.png";
+}
+
+void tst_SavePrint::savedFileIsTheCopiedPicture()
+{
+    QFETCH(int, form);
+    QFETCH(bool, viaMenu);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    PlotWindow window(functionKind(form), fixedBuild());
+    buildOnce(window);
+    QGuiApplication::clipboard()->clear();
+    command(window, false, QString(), QKeySequence::Copy);
+    QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
+    const QImage copied = QGuiApplication::clipboard()->image();
+
+    CatchShow dialog(QStringLiteral("saveGraphDialog"), [&](QWidget *widget) {
+        auto *files = static_cast<QFileDialog *>(widget);
+        files->setDirectory(m_scratch.path());
+        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+        static_cast<QDialog *>(files)->accept();
+    });
+    command(window, viaMenu, QStringLiteral("Сохранить рисунок…"), QKeySequence::Save);
+    QTRY_COMPARE(dialog.caught(), 1);
+    const QString fileName = m_scratch.filePath(written);
+    QTRY_VERIFY(QFileInfo::exists(fileName));
+    window.close();
+
+    QImage saved;
+    QVERIFY(saved.loadFromData(contents(fileName), "PNG"));
+    QCOMPARE(saved.size(), copied.size());
+    QVERIFY(rgb(saved) == rgb(copied));
+    QVERIFY(QFile::remove(fileName));
+}
+
+void tst_SavePrint::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    // Root writes into a read-only folder all the same, and Windows marks no
+    // folder read-only; those rows are tried only where the folder refuses.
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "graph.png"
+                                      << "в эту папку нельзя записывать";
+    // The file itself fits the file system's limit of 255, its temporary copy
+    // beside it does not: a failure that root can't get round either.
+    QTest::newRow("name too long for its copy")
+            << "long" << QString(246, QLatin1Char('g')) + QStringLiteral(".png") << "имя файла слишком длинное";
+    QTest::newRow("folder is a file") << "plain-file/inside"
+                                      << "graph.png"
+                                      << "такой папки нет";
+}
+
+void tst_SavePrint::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    const QString top = m_scratch.filePath(
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(top));
+    const QString dir = QDir(top).filePath(folder);
+    const QString fileName = QDir(dir).filePath(name);
+    const QByteArray old("the handout of last week");
+    const bool folderIsFile = folder.contains(QLatin1Char('/'));
+    if (folderIsFile) {
+        QVERIFY(writeFile(QFileInfo(dir).absolutePath(), old));
+    } else {
+        QVERIFY(QDir().mkpath(dir));
+        if (!writeFile(fileName, old))
+            QSKIP("this file system refuses the old file's name too");
+    }
+    if (folder == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+        if (writeFile(QDir(dir).filePath(QStringLiteral("probe")), old)) {
+            QFile::remove(QDir(dir).filePath(QStringLiteral("probe")));
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into read-only folders");
+        }
+    }
+    const QStringList before = QDir(folderIsFile ? top : dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    PlotWindow window(functionKind(3), fixedBuild());
+    buildOnce(window);
+    const QString failure = saveGraph(window, fileName);
+    window.close();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    QVERIFY2(failure.contains(QDir::toNativeSeparators(fileName)), qPrintable(failure));
+    // Nothing half-written: the old file as it was, and no stray copy beside it.
+    QCOMPARE(contents(folderIsFile ? QFileInfo(dir).absolutePath() : fileName), old);
+    QCOMPARE(QDir(folderIsFile ? top : dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void tst_SavePrint::failedSaveFromTheDialogSaysWhy()
+{
+    const QString file = m_scratch.filePath(QStringLiteral("not-a-folder"));
+    QVERIFY(writeFile(file, "text"));
+    const QString fileName = QDir(file).filePath(QStringLiteral("graph.png"));
+
+    PlotWindow window(functionKind(3), fixedBuild());
+    buildOnce(window);
+    CatchShow dialog(QStringLiteral("saveGraphDialog"), [&](QWidget *widget) {
+        auto *files = static_cast<QFileDialog *>(widget);
+        files->selectFile(fileName);
+        static_cast<QDialog *>(files)->accept();
+    });
+    QStringList said;
+    CatchShow message(QStringLiteral("graphNotWrittenMessage"), [&](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(box);
+        said << box->windowTitle() << box->text();
+        box->accept();
+    });
+    command(window, true, QStringLiteral("Сохранить рисунок…"), QKeySequence::Save);
+    QTRY_COMPARE(message.caught(), 1);
+    QTRY_COMPARE(said.size(), 2);
+    window.close();
+
+    QVERIFY2(hasCyrillic(said.at(0)), qPrintable(said.at(0)));
+    QVERIFY2(said.at(1).contains(QDir::toNativeSeparators(fileName)), qPrintable(said.at(1)));
+    QVERIFY2(said.at(1).contains(QStringLiteral("такой папки нет")), qPrintable(said.at(1)));
+    QCOMPARE(contents(file), QByteArray("text"));
+}
+
+void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
+{
+    if (QStringLiteral(LINFUNC_PDFTOPPM).isEmpty())
+        QSKIP("poppler's pdfinfo and pdftoppm were not found at configure time");
+    if (QStringLiteral(LINFUNC_PDFTOPPM).isEmpty())
+        QSKIP("poppler's pdfinfo and pdftoppm were not found at configure time");
+    PlotWindow window(functionKind(3), fixedBuild());
+    buildOnce(window);
+    const QString pdf = m_scratch.filePath(QStringLiteral("handout.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(printGraph(window, printer));
+    window.close();
+
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(onePage(info), qPrintable(info));
+
+    QProcess raster;
+    const QString stem = m_scratch.filePath(QStringLiteral("handout"));
+    raster.start(QStringLiteral(LINFUNC_PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), pdf, stem});
+    QVERIFY2(raster.waitForFinished(), qPrintable(raster.errorString()));
+    QCOMPARE(raster.exitCode(), 0);
+    QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    page = rgb(page);
+    // A portrait page, the picture across its printable width.
+    QVERIFY(page.height() > page.width());
+
+    const auto curve = test::findInk(page, page.rect(), [](QRgb p) { return near(p, kCurve); });
+    QVERIFY2(curve.count > 500, qPrintable(QString::number(curve.count)));
+    // The picture: every dark pixel below the heading, the plot area's frame
+    // and grid among them.
+    const auto dark = test::findInk(page, page.rect(), [](QRgb p) { return isDark(p); });
+    int headingEnd = dark.box.top();
+    while (test::findInk(page, QRect(0, headingEnd, page.width(), 1), isDark).count > 0)
+        ++headingEnd;
+    const auto heading = test::findInk(page, QRect(0, 0, page.width(), headingEnd), isDark);
+    const QRect below(0, headingEnd, page.width(), page.height() - headingEnd);
+    const QRect picture = test::findInk(page, below, isDark).box;
+    QVERIFY2(picture.width() > page.width() * 3 / 4, "the picture does not fill the printable width");
+    // The heading is centred over the picture.
+    QVERIFY(std::abs(heading.box.center().x() - picture.center().x()) < 10);
+    QVERIFY2(heading.box.width() < picture.width() / 2, "no heading over the picture");
+    QVERIFY(picture.contains(curve.box));
+
+    // The legend line in the curve colour, left of the plot area: the columns
+    // of its grid are the long dark runs.
+    int plotLeft = picture.left();
+    while (test::findInk(page, QRect(plotLeft, picture.top(), 1, picture.height()), isDark).count
+           < picture.height() / 2)
+        ++plotLeft;
+    const auto legend =
+            test::findInk(page, QRect(picture.left(), picture.top(), plotLeft - picture.left(), picture.height()),
+                          [](QRgb p) { return near(p, kCurve); });
+    QVERIFY2(legend.count > 10, qPrintable(QString::number(legend.count)));
+    QVERIFY(legend.box.top() < picture.top() + picture.height() / 10);
+}
+
+void tst_SavePrint::pdfThatCannotBeWrittenIsReported()
+{
+    const QString file = m_scratch.filePath(QStringLiteral("no-folder"));
+    QVERIFY(writeFile(file, "text"));
+    PlotWindow window(functionKind(2), fixedBuild());
+    buildOnce(window);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(file).filePath(QStringLiteral("handout.pdf")));
+    QVERIFY(!printGraph(window, printer));
+    window.close();
+    QCOMPARE(contents(file), QByteArray("text"));
+}
+
+void tst_SavePrint::printDialogMakesThePdf_data()
+{
+    QTest::addColumn<bool>("viaMenu");
+    QTest::newRow("Ctrl+P") << false;
+    QTest::newRow("context menu") << true;
+}
+
+void tst_SavePrint::printDialogMakesThePdf()
+{
+    QFETCH(bool, viaMenu);
+#ifdef Q_OS_WIN
+    QSKIP("Windows' print dialog is the system's own, out of a test's reach");
+#endif
+    const QString pdf = m_scratch.filePath(QStringLiteral("printed-%1.pdf").arg(viaMenu));
+    PlotWindow window(functionKind(5), fixedBuild());
+    buildOnce(window);
+    QString title;
+    CatchShow dialog(QStringLiteral("printGraphDialog"), [&](QWidget *widget) {
+        auto *print = qobject_cast<QPrintDialog *>(widget);
+        QVERIFY(print);
+        title = print->windowTitle();
+        // «Печать в файл (PDF)» is the last printer, and the only one where
+        // none is set up.
+        auto *printers = print->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        print->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+        print->accept();
+    });
+    command(window, viaMenu, QStringLiteral("Печать…"), QKeySequence::Print);
+    QTRY_COMPARE(dialog.caught(), 1);
+    QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+    window.close();
+    QVERIFY2(hasCyrillic(title), qPrintable(title));
+
+    if (QStringLiteral(LINFUNC_PDFINFO).isEmpty())
+        return;
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(onePage(info), qPrintable(info));
+}
+
+QTEST_MAIN(tst_SavePrint)
+#include "tst_saveprint.moc"
