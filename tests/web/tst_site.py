@@ -581,6 +581,45 @@ class SiteTest:
         img = self.wait_plot_window(1, "after that, a click on the menu's first button")
         self.close_plot_window(1, img)
 
+    def check_save_download(self) -> None:
+        """Ctrl+S on the plot area hands the graph to the browser as a PNG download."""
+        downloads = os.path.join(self.workdir, "downloads")
+        os.makedirs(downloads, exist_ok=True)
+        self.browser.send("Browser.setDownloadBehavior",
+                          {"behavior": "allowAndName", "downloadPath": downloads, "eventsEnabled": True})
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, "a click on the menu's third button, to save a graph")
+        client = self.client(3)
+        self.page.click(*self.control(client, TEXT_K))
+        self.page.type_text("2")
+        self.page.click(*self.control(client, BUILD))
+        self.legend_ink(client)
+        # A click gives the plot area the keyboard; Ctrl+S is then its own.
+        self.page.click(*self.control(client, (PICTURE1[0] + 100, PICTURE1[1] + 100, 1, 1)))
+        mark = self.browser.mark()
+        key = {"key": "s", "code": "KeyS", "windowsVirtualKeyCode": 83, "nativeVirtualKeyCode": 83, "modifiers": 2}
+        self.page.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", **key})
+        self.page.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+        try:
+            begun = self.browser.wait_event("Browser.downloadWillBegin", after=mark, timeout=STEP_S)
+            done = self.browser.wait_event("Browser.downloadProgress", after=mark, timeout=STEP_S,
+                                           predicate=lambda p: p.get("guid") == begun["guid"]
+                                           and p.get("state") in ("completed", "canceled"))
+        except cdp.CdpTimeout:
+            self.fail("Ctrl+S on the plot area started no download")
+        name = begun.get("suggestedFilename", "")
+        if done["state"] != "completed" or name != "График y = kx + b.png":
+            self.fail(f"the download {name!r} ended {done['state']}")
+        with open(os.path.join(downloads, begun["guid"]), "rb") as saved:
+            picture = cdp.decode_png(saved.read())
+        # The legend strip and the framed plot area, as the desktop saves them.
+        size = (PICTURE1[0] + PICTURE1[2], PICTURE1[1] + PICTURE1[3])
+        if (picture.width, picture.height) != size:
+            self.fail(f"the downloaded picture is {picture.width} x {picture.height}, not {size[0]} x {size[1]}")
+        self.ok(f"Ctrl+S on the plot area downloaded {name!r}, a {size[0]} x {size[1]} PNG")
+        self.close_plot_window(3, self.shot())
+
     def check_taps(self) -> None:
         self.page.enable_touch()
         menu = self.at(MENU[0], MENU[1])
@@ -725,6 +764,7 @@ class SiteTest:
             self.start()
             self.check_page()
             self.check_build_and_clear()
+            self.check_save_download()
             self.check_taps()
             first_visit = self.server.fetched()
             self.check_offline()
