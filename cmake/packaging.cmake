@@ -144,6 +144,31 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DEFINES "Unicode true\n  Target amd64-unicode")
 set(CPACK_NSIS_MUI_ICON ${LINFUNC_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${LINFUNC_ICO})
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${LINFUNC_INSTALLER_WELCOME_BMP})
+set(CPACK_NSIS_MUI_HEADERIMAGE ${LINFUNC_INSTALLER_HEADER_BMP})
+# The wizard's own texts put the name straight after a noun ("мастер
+# установки Исследование…"); Russian wants it in quotes after «программы».
+# The titles take three lines in the pages' 12-point bold face; the name
+# alone fills most of one.
+set(linfunc_quoted "«${LINFUNC_TITLE}»")
+set(CPACK_NSIS_WELCOME_TITLE "Установка программы ${linfunc_quoted}")
+set(CPACK_NSIS_WELCOME_TITLE_3LINES ON)
+set(CPACK_NSIS_FINISH_TITLE "Установка программы ${linfunc_quoted} завершена")
+set(CPACK_NSIS_FINISH_TITLE_3LINES ON)
+# Checked: a teacher who has just installed the program wants to see it.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN linfunc.exe)
+# The footer names the version rather than the tool that made the
+# installer (written here: CPACK_NSIS_BRANDING_TEXT always asks for a
+# trimming that Debian's makensis refuses). cpack writes these lines into its
+# configuration file as they are and reads them back, so quotes and
+# backslashes are escaped once more for that.
+string(APPEND CPACK_NSIS_DEFINES "
+  Caption \\\"Установка программы ${linfunc_quoted}\\\"
+  UninstallCaption \\\"Удаление программы ${linfunc_quoted}\\\"
+  !define MUI_WELCOMEPAGE_TEXT \\\"Мастер установит программу ${linfunc_quoted} на этот компьютер.\\\\r\\\\n\\\\r\\\\nНажмите кнопку «Далее», чтобы продолжить.\\\"
+  !define MUI_FINISHPAGE_TEXT \\\"Программу можно запустить из меню «Пуск» или ярлыком на рабочем столе.\\\\r\\\\n\\\\r\\\\nНажмите кнопку «Готово», чтобы закрыть мастер.\\\"
+  !define MUI_FINISHPAGE_RUN_TEXT \\\"Запустить ${linfunc_quoted}\\\"
+  BrandingText \\\"Версия ${PROJECT_VERSION}\\\"")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\linfunc.exe")
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 # The Start-menu entry; the desktop shortcut is made here too, rather than

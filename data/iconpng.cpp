@@ -1,18 +1,22 @@
 // Writes the program's icon as the files a desktop's icon theme reads:
 // OUTDIR/NxN/apps/linfunc.png for every size of iconSizes(), and
 // OUTDIR/scalable/apps/linfunc.svg; OUTDIR/linfunc.ico, the icon that
-// Windows shows of the program and its installer; and OUTDIR/web/icon-N.png,
-// the sizes a web app's manifest names.
+// Windows shows of the program and its installer; OUTDIR/web/icon-N.png,
+// the sizes a web app's manifest names; and the Windows installer's
+// pictures, OUTDIR/installer/welcome.bmp beside its first and last page
+// and OUTDIR/installer/header.bmp in the corner of the others.
 #include "toolkit/icon.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QPainter>
 #include <QSaveFile>
 #include <QString>
 #include <QtEndian>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -61,6 +65,45 @@ bool writeIco(const QString &path, const QList<QImage> &images)
     return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size() && file.commit();
 }
 
+// The plot windows' own colours: the background, the grid and the axes.
+constexpr QRgb kPlotBackground = qRgb(128, 128, 255);
+constexpr QRgb kGrid = qRgb(0, 0, 0);
+constexpr QRgb kAxis = qRgb(0, 255, 0);
+
+// The icon over a little coordinate plane in the plot windows' colours, with
+// the graph of y = 2x - 3 on it.
+QImage welcomePicture()
+{
+    QImage image(164, 314, QImage::Format_RGB32);
+    image.fill(kPlotBackground);
+    QPainter painter(&image);
+    painter.drawImage(18, 8, linfunc::iconImage(128));
+
+    // From -5 to 5 on both axes, 12 pixels to the unit.
+    const int left = 22, top = 156, unit = 12;
+    const auto at = [&](double x, double y) { return QPointF(left + (x + 5) * unit, top + (5 - y) * unit); };
+    painter.setPen(QPen(QColor(kGrid), 1));
+    for (int i = -5; i <= 5; ++i) {
+        painter.drawLine(at(i, 5), at(i, -5));
+        painter.drawLine(at(-5, i), at(5, i));
+    }
+    painter.setPen(QPen(QColor(kAxis), 3, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(at(-5, 0), at(5, 0));
+    painter.drawLine(at(0, 5), at(0, -5));
+    painter.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(at(-1, -5), at(4, 5));
+    return image;
+}
+
+// The header band is the window colour, white on a classic desktop.
+QImage headerPicture()
+{
+    QImage image(150, 57, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(51, 4, linfunc::iconImage(48));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -104,5 +147,17 @@ int main(int argc, char *argv[])
     const QString ico = outDir + QStringLiteral("/linfunc.ico");
     if (!writeIco(ico, icoImages))
         return fail(ico);
+
+    // Qt writes an RGB32 image as an uncompressed 24-bit BMP, the only kind
+    // the installer's pictures may be.
+    const QString installerDir = outDir + QStringLiteral("/installer");
+    if (!QDir().mkpath(installerDir))
+        return fail(installerDir);
+    for (const auto &[name, picture] : {std::pair{QStringLiteral("welcome.bmp"), welcomePicture()},
+                                        std::pair{QStringLiteral("header.bmp"), headerPicture()}}) {
+        const QString bmp = installerDir + QLatin1Char('/') + name;
+        if (!picture.save(bmp, "BMP"))
+            return fail(bmp);
+    }
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QXmlStreamReader>
+#include <QtEndian>
 #include <algorithm>
 #include <memory>
 
@@ -91,6 +92,8 @@ private slots:
     void iconThemeHoldsTheProgramIcon_data();
     void iconThemeHoldsTheProgramIcon();
     void scalableIconIsTheSmoothDrawing();
+    void installerPicturesAreUncompressed24BitBmps_data();
+    void installerPicturesAreUncompressed24BitBmps();
 };
 
 void tst_Desktop::initTestCase()
@@ -475,6 +478,51 @@ void tst_Desktop::scalableIconIsTheSmoothDrawing()
     QCOMPARE(filled, (QSet<QRgb>{qRgb(255, 255, 255), qRgb(0, 255, 255)}));
     QVERIFY(!blurred.isEmpty());
     QVERIFY(blurs.contains(blurred));
+}
+
+void tst_Desktop::installerPicturesAreUncompressed24BitBmps_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("background");
+    QTest::newRow("welcome and finish pages")
+            << QStringLiteral("welcome.bmp") << QSize(164, 314) << qRgb(128, 128, 255);
+    QTest::newRow("header") << QStringLiteral("header.bmp") << QSize(150, 57) << qRgb(255, 255, 255);
+}
+
+// The installer reads nothing but an uncompressed 24-bit BMP; a Qt that
+// wrote another kind would leave the pages without their pictures.
+void tst_Desktop::installerPicturesAreUncompressed24BitBmps()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, background);
+    QFile file(QStringLiteral(LINFUNC_ICON_DIR "/installer/") + name);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bmp = file.readAll();
+    QVERIFY(bmp.size() > 54);
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bmp.constData() + at); };
+    QCOMPARE(bmp.left(2), QByteArray("BM"));
+    QCOMPARE(u32(14), 40u); // BITMAPINFOHEADER
+    QCOMPARE(qint32(u32(18)), size.width());
+    QCOMPARE(qint32(u32(22)), size.height()); // positive: rows bottom-up
+    QCOMPARE(u16(26), quint16(1));
+    QCOMPARE(u16(28), quint16(24));
+    QCOMPARE(u32(30), 0u); // BI_RGB
+    const int stride = (size.width() * 3 + 3) / 4 * 4;
+    QCOMPARE(qsizetype(u32(10)) + stride * size.height(), bmp.size());
+
+    // The icon's cyan title bar on the picture's ground.
+    const QImage picture = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.pixel(0, 0), background);
+    QCOMPARE(picture.pixel(size.width() - 1, size.height() - 1), background);
+    bool cyan = false;
+    for (int y = 0; y < picture.height() && !cyan; ++y)
+        for (int x = 0; x < picture.width() && !cyan; ++x)
+            cyan = picture.pixel(x, y) == qRgb(0, 255, 255);
+    QVERIFY(cyan);
 }
 
 QTEST_MAIN(tst_Desktop)

@@ -3,6 +3,8 @@
 # setup.exe /S puts the program into Program Files with a Start-menu entry,
 # a desktop shortcut and an entry in "Apps and features"; the installed copy
 # starts and shows its menu; Uninstall.exe /S takes all of it away again.
+# Then as a teacher runs it on the same machine: the wizard, clicked through
+# page by page (tst_wizard.sh), installs the program and starts it.
 # Usage: tst_installer.sh SETUP.EXE X11DRIVER WORKDIR
 set -euo pipefail
 if [ $# -ne 3 ]; then
@@ -72,4 +74,10 @@ if "$wine_run" reg query "$uninstall_key" >/dev/null 2>&1; then
     fail "the Apps and features entry is still there"
 fi
 pass "Uninstall.exe /S removed the program, its shortcuts and its entry"
+
+bash "$here/tst_wizard.sh" "$setup" "$driver"
+[ -f "$program/bin/linfunc.exe" ] || fail "the wizard put no linfunc.exe into Program Files"
+[ -f "$start_menu" ] || fail "the wizard made no Start-menu entry \"$title\""
+[ -f "$desktop" ] || fail "the wizard made no desktop shortcut \"$title\""
+pass "the wizard installed the program with its Start-menu entry and desktop shortcut"
 rm -rf "$LINFUNC_WINEPREFIX"

@@ -43,12 +43,14 @@ int recordError(Display *, XErrorEvent *)
                "                                    (16, 32, 48, 64 and 128 pixels if none are given)\n"
                "  click X Y                         button 1 at a screen point\n"
                "  type TEXT                         key presses for ASCII letters, digits, '-', '.', ','\n"
+               "  key KEYSYM...                     presses and releases each key named, e.g. Return, Tab\n"
                "  close ID                          WM_DELETE_WINDOW request, as a window manager sends it\n"
                "  gone ID TIMEOUT_MS                waits until the window is unmapped or destroyed\n"
                "  pixel X Y                         prints the screen colour as rrggbb\n"
                "  wait-pixel X Y RRGGBB TIMEOUT_MS  prints: found_ns\n"
                "  ink X Y W H BACKGROUND TIMEOUT_MS prints the commonest colour other than BACKGROUND\n"
                "  find-colour RRGGBB X Y RADIUS TIMEOUT_MS  prints where it was found\n"
+               "  rows X Y W H BACKGROUND           prints a '#' for each row holding another colour, '.' else\n"
                "  screenshot FILE.ppm\n",
                stderr);
     std::exit(2);
@@ -289,6 +291,22 @@ int type(const std::string &text)
     return 0;
 }
 
+int key(const std::vector<std::string> &names)
+{
+    for (const std::string &name : names) {
+        const KeySym sym = XStringToKeysym(name.c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+        if (code == 0) {
+            std::fprintf(stderr, "x11driver: no key \"%s\"\n", name.c_str());
+            return 2;
+        }
+        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    }
+    XSync(dpy, False);
+    return 0;
+}
+
 // A window manager stamps the request with the time of the click on its
 // close box; a zero-length property change on a window of our own yields a
 // real server time to stand for it.
@@ -472,6 +490,25 @@ int findColour(unsigned long wanted, int x, int y, int radius, long timeoutMs)
     return 0;
 }
 
+// Where text lies in a box: a line of text is a run of '#' rows.
+int rows(int left, int top, int width, int height, unsigned long background)
+{
+    const auto g = grab(left, top, width, height);
+    if (!g || g->width != width || g->height != height) {
+        std::fprintf(stderr, "x11driver: %dx%d+%d+%d is not all on the screen\n", width, height, left, top);
+        return 2;
+    }
+    std::string marks;
+    for (int y = top; y < top + height; ++y) {
+        bool ink = false;
+        for (int x = left; x < left + width && !ink; ++x)
+            ink = g->at(x, y) != background;
+        marks += ink ? '#' : '.';
+    }
+    std::printf("%s\n", marks.c_str());
+    return 0;
+}
+
 int screenshot(const char *path)
 {
     const auto g = grab(0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
@@ -524,6 +561,10 @@ int main(int argc, char *argv[])
     } else if (command == "type") {
         args(1);
         status = haveXTest() ? type(argv[2]) : 2;
+    } else if (command == "key") {
+        if (argc < 3)
+            usage();
+        status = haveXTest() ? key(std::vector<std::string>(argv + 2, argv + argc)) : 2;
     } else if (command == "close") {
         args(1);
         status = close(windowArg(argv[2]));
@@ -544,6 +585,10 @@ int main(int argc, char *argv[])
         args(5);
         status = findColour(colourArg(argv[2]), int(number(argv[3])), int(number(argv[4])), int(number(argv[5])),
                             number(argv[6]));
+    } else if (command == "rows") {
+        args(5);
+        status = rows(int(number(argv[2])), int(number(argv[3])), int(number(argv[4])), int(number(argv[5])),
+                      colourArg(argv[6]));
     } else if (command == "screenshot") {
         args(1);
         status = screenshot(argv[2]);
