@@ -75,6 +75,8 @@ if "$wine_run" reg query "$uninstall_key" >/dev/null 2>&1; then
 fi
 pass "Uninstall.exe /S removed the program, its shortcuts and its entry"
 
+# reg started wine again, without a screen.
+wineserver -w
 bash "$here/tst_wizard.sh" "$setup" "$driver"
 [ -f "$program/bin/linfunc.exe" ] || fail "the wizard put no linfunc.exe into Program Files"
 [ -f "$start_menu" ] || fail "the wizard made no Start-menu entry \"$title\""
