@@ -411,7 +411,7 @@ class SiteTest:
     # -- the steps -----------------------------------------------------------
 
     def start(self) -> None:
-        for name in ("index.html", "qtloader.js", "linfunc.js", "linfunc.wasm", "manifest.webmanifest", "sw.js"):
+        for name in ("index.html", "linfunc.js", "linfunc.wasm", "manifest.webmanifest", "sw.js"):
             if not os.path.isfile(os.path.join(self.site, name)):
                 self.fail(f"the site {self.site} has no {name}")
         self.server = serve.SiteServer(self.site).start()
