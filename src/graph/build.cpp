@@ -3,7 +3,6 @@
 #include "plot/numbertext.h"
 
 #include <QStringList>
-#include <cfloat>
 #include <cmath>
 
 namespace linfunc {
@@ -54,16 +53,7 @@ void drawFrame(DrawingSurface &picture)
 
 void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients, ColorValue colour)
 {
-    // Nothing in the loop changes the pen, so once gives the same picture.
-    picture.DrawWidth(3);
-    for (double x = -10; x <= 10; x += 0.001) {
-        const double y = kind.formula(x, coefficients);
-        // A y beyond single precision (or not a number at all) lies far
-        // outside the plot; it would only overflow the conversion.
-        if (!(std::fabs(y) <= FLT_MAX))
-            continue;
-        picture.PSet(float(x), float(y), colour);
-    }
+    withFormula(kind.formula, coefficients, [&](auto formula) { drawCurve(picture, formula, colour); });
 }
 
 void Build(PlotWindow &window, Clock clock, RandomSource &random)

@@ -8,6 +8,8 @@
 #include "plot/plotwindow.h"
 #include "toolkit/colorvalue.h"
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace linfunc {
@@ -23,6 +25,25 @@ void drawFrame(DrawingSurface &picture);
 
 // The curve of a kind as dots of width 3 from x = -10 while x <= 10.
 void drawCurve(DrawingSurface &picture, const FunctionKind &kind, const Coefficients &coefficients, ColorValue colour);
+
+// The same for any y = formula(x): x steps by 0.001, and each dot is
+// PSet(float(x), float(y)).
+template<typename Function>
+void drawCurve(DrawingSurface &picture, Function formula, ColorValue colour)
+{
+    // Nothing in the loop changes the pen, so once gives the same picture.
+    picture.DrawWidth(3);
+    picture.PSetMany(colour, [&formula](auto &&pset) {
+        for (double x = -10; x <= 10; x += 0.001) {
+            const double y = formula(x);
+            // A y beyond single precision (or not a number at all) lies far
+            // outside the plot; it would only overflow the conversion.
+            if (!(std::fabs(y) <= FLT_MAX))
+                continue;
+            pset(float(x), float(y));
+        }
+    });
+}
 
 // The whole Build command on one window.
 void Build(PlotWindow &window, Clock clock, RandomSource &random);

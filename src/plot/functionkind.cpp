@@ -2,34 +2,11 @@
 
 #include "plot/plotareasize.h"
 
-#include <cmath>
-
 namespace linfunc {
 
 namespace {
 
 using enum Coefficient;
-
-double kx(double x, const Coefficients &c)
-{
-    return c[K] * x;
-}
-double xPlusB(double x, const Coefficients &c)
-{
-    return x + c[B];
-}
-double kxPlusB(double x, const Coefficients &c)
-{
-    return c[K] * x + c[B];
-}
-double absKxPlusB(double x, const Coefficients &c)
-{
-    return std::fabs(c[K] * x) + c[B];
-}
-double absKxPlusCPlusB(double x, const Coefficients &c)
-{
-    return std::fabs(c[K] * x + c[C]) + c[B];
-}
 
 // Form1 to Form4 share one layout and keep k and b in the same places whichever
 // of them they have; Form5 has a wider legend strip left of the plot area and a
@@ -81,7 +58,7 @@ const std::array<FunctionKind, 5> &functionKinds()
                     .layout = withClearTop(kNarrowLegendLayout, 7800),
                     .boxes = {kNarrowLegendK},
                     .legend = {{QStringLiteral("     k="), K}},
-                    .formula = kx,
+                    .formula = Formula::Kx,
             },
             {
                     .name = QStringLiteral("Form2"),
@@ -92,7 +69,7 @@ const std::array<FunctionKind, 5> &functionKinds()
                     .layout = kNarrowLegendLayout,
                     .boxes = {kNarrowLegendB},
                     .legend = {{QStringLiteral("     b="), B}},
-                    .formula = xPlusB,
+                    .formula = Formula::XPlusB,
             },
             {
                     .name = QStringLiteral("Form3"),
@@ -103,7 +80,7 @@ const std::array<FunctionKind, 5> &functionKinds()
                     .layout = kNarrowLegendLayout,
                     .boxes = {kNarrowLegendK, kNarrowLegendB},
                     .legend = {{QStringLiteral(" k="), K}, {QStringLiteral(" b="), B}},
-                    .formula = kxPlusB,
+                    .formula = Formula::KxPlusB,
             },
             {
                     .name = QStringLiteral("Form4"),
@@ -114,7 +91,7 @@ const std::array<FunctionKind, 5> &functionKinds()
                     .layout = kNarrowLegendLayout,
                     .boxes = {kNarrowLegendK, kNarrowLegendB},
                     .legend = {{QStringLiteral(" k="), K}, {QStringLiteral(" b="), B}},
-                    .formula = absKxPlusB,
+                    .formula = Formula::AbsKxPlusB,
             },
             {
                     .name = QStringLiteral("Form5"),
@@ -128,7 +105,7 @@ const std::array<FunctionKind, 5> &functionKinds()
                               {C, {11760, 5280, 1095, 495}, {11400, 5400, 495, 495}}},
                     // c comes before b, as in the formula.
                     .legend = {{QStringLiteral(" k="), K}, {QStringLiteral(" c="), C}, {QStringLiteral(" b="), B}},
-                    .formula = absKxPlusCPlusB,
+                    .formula = Formula::AbsKxPlusCPlusB,
             },
     }};
     return kinds;

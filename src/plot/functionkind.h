@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -34,6 +35,27 @@ struct Coefficients {
     double &operator[](Coefficient which) { return values[coefficientIndex(which)]; }
     double operator[](Coefficient which) const { return values[coefficientIndex(which)]; }
 };
+
+// The formulas of the five kinds.
+enum class Formula { Kx, XPlusB, KxPlusB, AbsKxPlusB, AbsKxPlusCPlusB };
+
+// Calls use(f) with f the formula as a callable y = f(x) over the
+// coefficients, and returns what it returns. The formulas are inline and
+// use is compiled once for each, so a loop over many x in use pays no call
+// per value.
+template<typename Use>
+decltype(auto) withFormula(Formula formula, const Coefficients &c, Use &&use)
+{
+    using enum Coefficient;
+    switch (formula) {
+    case Formula::Kx: return use([k = c[K]](double x) { return k * x; });
+    case Formula::XPlusB: return use([b = c[B]](double x) { return x + b; });
+    case Formula::KxPlusB: return use([k = c[K], b = c[B]](double x) { return k * x + b; });
+    case Formula::AbsKxPlusB: return use([k = c[K], b = c[B]](double x) { return std::fabs(k * x) + b; });
+    case Formula::AbsKxPlusCPlusB: break;
+    }
+    return use([k = c[K], b = c[B], cc = c[C]](double x) { return std::fabs(k * x + cc) + b; });
+}
 
 // Where one coefficient is typed: its box and the caption beside it, in twips.
 struct CoefficientBox {
@@ -74,7 +96,7 @@ struct FunctionKind {
     PlotLayout layout;
     std::vector<CoefficientBox> boxes; // in the order of Text1, Text2, Text3
     std::vector<LegendPart> legend;
-    double (*formula)(double x, const Coefficients &coefficients);
+    Formula formula;
 };
 
 const std::array<FunctionKind, 5> &functionKinds();

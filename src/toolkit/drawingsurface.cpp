@@ -68,14 +68,7 @@ void DrawingSurface::DrawWidth(int pixels)
     m_penWidth = std::clamp(pixels, 1, kMaxPenWidth);
 }
 
-inline const RasterImage &DrawingSurface::raster()
-{
-    // bits() detaches the image from any copy handed out by image().
-    m_raster.bits = m_text.pinnedBits() ? m_text.pinnedBits() : m_image.bits();
-    return m_raster;
-}
-
-inline void DrawingSurface::drawn(QRect area)
+void DrawingSurface::drawn(QRect area)
 {
     if (area.isEmpty())
         return;
@@ -85,7 +78,7 @@ inline void DrawingSurface::drawn(QRect area)
 
 inline void DrawingSurface::queueRepaint(QRect area)
 {
-    // Dots mostly land inside what is already queued (a Build draws the
+    // Drawing mostly lands inside what is already queued (a Build draws the
     // frame first), and the test is cheaper than joining.
     if (area.left() >= m_dirty.left() && area.right() <= m_dirty.right() && area.top() >= m_dirty.top()
         && area.bottom() <= m_dirty.bottom())
@@ -94,13 +87,6 @@ inline void DrawingSurface::queueRepaint(QRect area)
     m_dirty |= area;
     if (!queued)
         surfaceChanged();
-}
-
-// Out of line, so that the many dots that miss the surface return from PSet
-// without setting up the frame this needs.
-Q_NEVER_INLINE void DrawingSurface::dot(double px, double py, QRgb rgb)
-{
-    drawn(fillSquare(raster(), QPointF(px, py), m_penWidth, rgb));
 }
 
 void DrawingSurface::addDrawingToInk()
@@ -124,15 +110,7 @@ void DrawingSurface::PSet(double x, double y)
 
 void DrawingSurface::PSet(double x, double y, ColorValue colour)
 {
-    m_curX = x;
-    m_curY = y;
-    const double px = m_scale.x().toPixel(x);
-    const double py = m_scale.y().toPixel(y);
-    // A dot this far out cannot touch the surface (most of a steep curve is);
-    // the test also keeps huge values and NaN from integer arithmetic.
-    const double reach = m_penWidth + 1.0;
-    if (px > -reach && px < m_size.width() + reach && py > -reach && py < m_size.height() + reach)
-        dot(px, py, toRgb(colour));
+    PSetMany(colour, [x, y](auto &&pset) { pset(x, y); });
 }
 
 void DrawingSurface::Line(double x1, double y1, double x2, double y2, ColorValue colour)

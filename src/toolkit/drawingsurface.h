@@ -35,6 +35,13 @@ public:
     void Line(double x1, double y1, double x2, double y2, ColorValue colour);
     void PSet(double x, double y);
     void PSet(double x, double y, ColorValue colour);
+    // Calls draw(pset) once; each pset(x, y) it makes does what
+    // PSet(x, y, colour) does, at about the cost of the stores: the scale,
+    // the pen and the clip are read once, and the area to repaint and the
+    // current position are settled when draw returns. Nothing else may draw
+    // on the surface meanwhile.
+    template<typename Draw>
+    void PSetMany(ColorValue colour, Draw &&draw);
     void Print(const QStringList &texts);
     template<typename... Texts>
     void Print(const Texts &...texts)
@@ -87,8 +94,12 @@ protected:
     QRect takeDirtyRect();
 
 private:
-    const RasterImage &raster();
-    void dot(double px, double py, QRgb rgb);
+    const RasterImage &raster()
+    {
+        // bits() detaches the image from any copy handed out by image().
+        m_raster.bits = m_text.pinnedBits() ? m_text.pinnedBits() : m_image.bits();
+        return m_raster;
+    }
     void drawn(QRect area);
     void queueRepaint(QRect area);
     void addDrawingToInk();
@@ -114,5 +125,30 @@ private:
     // Declared after m_image: it closes its painter on the image first.
     TextPrinter m_text;
 };
+
+template<typename Draw>
+void DrawingSurface::PSetMany(ColorValue colour, Draw &&draw)
+{
+    const AxisMapping x = m_scale.x();
+    const AxisMapping y = m_scale.y();
+    // A dot this far out cannot touch the surface (most of a steep curve is);
+    // the test also keeps huge values and NaN from integer arithmetic.
+    const double reach = m_penWidth + 1.0;
+    const double right = m_size.width() + reach;
+    const double bottom = m_size.height() + reach;
+    SquareDots squares(raster(), m_penWidth, toRgb(colour));
+    double lastX = m_curX, lastY = m_curY;
+    draw([&](double ux, double uy) {
+        lastX = ux;
+        lastY = uy;
+        const double px = x.toPixel(ux);
+        const double py = y.toPixel(uy);
+        if (px > -reach && px < right && py > -reach && py < bottom)
+            squares.put(px, py);
+    });
+    m_curX = lastX;
+    m_curY = lastY;
+    drawn(squares.filled());
+}
 
 } // namespace linfunc

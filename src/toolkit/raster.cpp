@@ -30,6 +30,11 @@ void fillRow(QRgb *row, int n, QRgb rgb)
     std::fill(row, row + n, rgb);
 }
 
+QRect fillClippedSquare(RasterImage image, int left, int top, int width, QRgb rgb)
+{
+    return fillClipped(image, left, top, left + width, top + width, rgb);
+}
+
 void eraseArea(const RasterImage &image, QRect area, QRgb rgb)
 {
     const qreal r = image.ratio;

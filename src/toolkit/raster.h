@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace linfunc {
 
@@ -71,6 +72,38 @@ inline QRect fillSquare(const RasterImage &image, QPointF centre, int width, QRg
     return fillClipped(image, left, top, left + width, top + width, rgb);
 }
 
+// Squares of one pen width and colour, each as fillSquare draws it, for the
+// thousands of dots of a curve: the pen and the clip are worked out once, a
+// square of the curve's pen (3 pixels at 1:1) that lies wholly inside is
+// three row stores, and the area to repaint is gathered as they go.
+class SquareDots
+{
+public:
+    SquareDots(const RasterImage &image, int width, QRgb rgb);
+
+    // fillSquare(image, centre, width, rgb) for centre (x, y).
+    void put(double x, double y);
+    // The union of what the squares so far filled.
+    QRect filled() const;
+
+private:
+    static constexpr int kInlineWidth = 3;
+
+    RasterImage m_image;
+    int m_width;
+    int m_back;
+    QRgb m_rgb;
+    // The largest left and top of an inline square that fits; -1 when the
+    // pen or the pixel ratio sends every square through fillClipped.
+    int m_lastLeft, m_lastTop;
+    // Bounds of what was filled, kept as plain numbers: a QRect would be
+    // joined by a call that takes its address, and then nothing of this
+    // stays in registers.
+    int m_left, m_top, m_right, m_bottom;
+
+    void filledToo(int left, int top, int right, int bottom);
+};
+
 // A line between two points in logical pixels, drawn with the square pen
 // along the pixels Bresenham's algorithm picks between the clipped ends.
 // Ends far outside cost no more than a line across the image; a NaN or
@@ -122,6 +155,54 @@ inline QRect fillClipped(const RasterImage &image, int left, int top, int right,
         }
     }
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// Out of line, and taking the image as a copy, so that the squares' state
+// stays in registers around it.
+QRect fillClippedSquare(RasterImage image, int left, int top, int width, QRgb rgb);
+
+inline SquareDots::SquareDots(const RasterImage &image, int width, QRgb rgb)
+    : m_image(image)
+    , m_width(width)
+    , m_back((width - 1) / 2)
+    , m_rgb(rgb)
+    , m_lastLeft(width == kInlineWidth && image.ratio == 1.0 ? image.size.width() - kInlineWidth : -1)
+    , m_lastTop(width == kInlineWidth && image.ratio == 1.0 ? image.size.height() - kInlineWidth : -1)
+    , m_left(std::numeric_limits<int>::max())
+    , m_top(std::numeric_limits<int>::max())
+    , m_right(std::numeric_limits<int>::min())
+    , m_bottom(std::numeric_limits<int>::min())
+{}
+
+inline void SquareDots::filledToo(int left, int top, int right, int bottom)
+{
+    m_left = std::min(m_left, left);
+    m_top = std::min(m_top, top);
+    m_right = std::max(m_right, right);
+    m_bottom = std::max(m_bottom, bottom);
+}
+
+inline void SquareDots::put(double x, double y)
+{
+    const int left = roundPixel(x) - m_back;
+    const int top = roundPixel(y) - m_back;
+    if (left >= 0 && top >= 0 && left <= m_lastLeft && top <= m_lastTop) {
+        uchar *row = m_image.bits + top * m_image.stride + left * qsizetype(sizeof(QRgb));
+        for (int i = 0; i < kInlineWidth; ++i, row += m_image.stride) {
+            QRgb *pixels = reinterpret_cast<QRgb *>(row);
+            pixels[0] = pixels[1] = pixels[2] = m_rgb;
+        }
+        filledToo(left, top, left + kInlineWidth - 1, top + kInlineWidth - 1);
+    } else {
+        const QRect clipped = fillClippedSquare(m_image, left, top, m_width, m_rgb);
+        if (!clipped.isNull())
+            filledToo(clipped.left(), clipped.top(), clipped.right(), clipped.bottom());
+    }
+}
+
+inline QRect SquareDots::filled() const
+{
+    return m_left > m_right ? QRect() : QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
 }
 
 } // namespace linfunc

@@ -709,13 +709,14 @@ void tst_Build::curveSamplesFromMinusTenByThousandths()
 {
     PlotFixture f(3);
     QVERIFY(f.show());
-    static int visited = 0;
-    FunctionKind counting = functionKind(3);
-    counting.formula = [](double x, const Coefficients &c) {
-        ++visited;
-        return functionKind(3).formula(x, c);
-    };
-    drawCurve(*f.window.Picture1, counting, Coefficients{1, 0, 0}, kBlack);
+    int visited = 0;
+    drawCurve(
+            *f.window.Picture1,
+            [&visited](double x) {
+                ++visited;
+                return x;
+            },
+            kBlack);
     QCOMPARE(visited, 20001);
     f.clear();
 

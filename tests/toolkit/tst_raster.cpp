@@ -39,6 +39,8 @@ private slots:
     void fractionalRatio_data();
     void fractionalRatio();
     void pictureKeepsItsPlaceAtAnotherRatio();
+    void squareDotsAsFillSquare_data();
+    void squareDotsAsFillSquare();
 };
 
 void tst_Raster::draw_data()
@@ -143,6 +145,50 @@ void tst_Raster::pictureKeepsItsPlaceAtAnotherRatio()
     QCOMPARE(sharp.devicePixelRatio(), 2.0);
     QCOMPARE(sharp.dotsPerMeterX(), image.dotsPerMeterX());
     QCOMPARE(inkIn(sharp), std::make_pair(QRect(6, 4, 2, 2), 4));
+}
+
+void tst_Raster::squareDotsAsFillSquare_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<QPointF>>("centres");
+
+    // Squares at left 0 and 17 and top 0 and 7 just fit the 20 x 10 image;
+    // one pixel further they are clipped.
+    QTest::newRow("width 3 fitting at every edge, and one step past")
+            << 1.0 << 3 << QList<QPointF>{{1, 1}, {18, 8}, {18.6, 5}, {5, 8.5}, {0.4, 4}, {7, 0.4}};
+    QTest::newRow("width 3 beyond the corners and off the image")
+            << 1.0 << 3 << QList<QPointF>{{0, 0}, {19.4, 9.4}, {-1.4, 5}, {-2, 5}, {30, 30}, {10, -2}};
+    QTest::newRow("width 3 with halves rounding up") << 1.0 << 3 << QList<QPointF>{{4.5, 4.5}, {-0.5, 2.5}};
+    QTest::newRow("width 3 at ratio 2") << 2.0 << 3 << QList<QPointF>{{5, 5}, {19, 9}, {1, 1}};
+    QTest::newRow("width 3 at ratio 1.5") << 1.5 << 3 << QList<QPointF>{{5, 5}, {6, 5}, {18, 8}};
+    QTest::newRow("width 1") << 1.0 << 1 << QList<QPointF>{{0, 0}, {19, 9}, {4.5, -0.5}};
+    QTest::newRow("width 2 reaching right and down") << 1.0 << 2 << QList<QPointF>{{5, 5}, {19, 9}};
+    QTest::newRow("width 5") << 1.0 << 5 << QList<QPointF>{{10, 5}, {1, 1}};
+    QTest::newRow("nothing on the image") << 1.0 << 3 << QList<QPointF>{{-3, 5}, {21.5, 5}, {5, 11.6}};
+}
+
+// The squares of a curve take a way of their own through the image; they
+// must leave what fillSquare leaves, and report what it reports.
+void tst_Raster::squareDotsAsFillSquare()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, width);
+    QFETCH(QList<QPointF>, centres);
+
+    QImage expected = blank(ratio);
+    const RasterImage expectedRaster = RasterImage::open(expected, QSize(20, 10));
+    QRect expectedArea;
+    QImage image = blank(ratio);
+    SquareDots squares(RasterImage::open(image, QSize(20, 10)), width, kInk);
+    for (const QPointF &centre : centres) {
+        expectedArea |= fillSquare(expectedRaster, centre, width, kInk);
+        squares.put(centre.x(), centre.y());
+    }
+
+    QCOMPARE(squares.filled(), expectedArea);
+    QCOMPARE(image, expected);
+    QCOMPARE(inkIn(image).first.isEmpty(), expectedArea.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Raster)
