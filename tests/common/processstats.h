@@ -10,8 +10,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <psapi.h>
 #include <windows.h>
+// psapi.h uses the types of windows.h without including it.
+#include <psapi.h>
 #else
 #include <cstdio>
 #include <sys/resource.h>

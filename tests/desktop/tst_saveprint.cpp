@@ -389,10 +389,10 @@ void tst_SavePrint::failedSaveFromTheDialogSaysWhy()
 
 void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
 {
+#ifndef Q_OS_WIN
     if (QStringLiteral(LINFUNC_PDFTOPPM).isEmpty())
         QSKIP("poppler's pdfinfo and pdftoppm were not found at configure time");
-    if (QStringLiteral(LINFUNC_PDFTOPPM).isEmpty())
-        QSKIP("poppler's pdfinfo and pdftoppm were not found at configure time");
+#endif
     PlotWindow window(functionKind(3), fixedBuild());
     buildOnce(window);
     const QString pdf = m_scratch.filePath(QStringLiteral("handout.pdf"));
@@ -402,6 +402,15 @@ void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
     QVERIFY(printGraph(window, printer));
     window.close();
 
+#ifdef Q_OS_WIN
+    // wine starts no Linux program, poppler's neither: the PDF's own objects
+    // say how many pages it has and which picture is on them.
+    const QString objects = QString::fromLatin1(contents(pdf));
+    QCOMPARE(objects.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+    QVERIFY(objects.contains(
+            QRegularExpression(QStringLiteral("/Subtype\\s*/Image\\s*/Width\\s+673\\s*/Height\\s+569\\b"))));
+    return;
+#endif
     const QString info = pdfInfo(pdf);
     QVERIFY2(onePage(info), qPrintable(info));
 
