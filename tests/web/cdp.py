@@ -340,6 +340,9 @@ class Page:
         self.session = session_id
         self.console: list[dict] = []
         self.exceptions: list[str] = []
+        # Page pixels per pixel of what the tests aim at: mouse and touch
+        # positions are multiplied by it.
+        self.input_scale = 1.0
         browser.add_listener(self._collect)
 
     def _collect(self, message: dict) -> None:
@@ -435,6 +438,7 @@ class Page:
 
     def mouse(self, kind: str, x: float, y: float, button: str = "none", buttons: int = 0,
               click_count: int = 0) -> None:
+        x, y = x * self.input_scale, y * self.input_scale
         self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": button,
                                                "buttons": buttons, "clickCount": click_count})
 
@@ -450,7 +454,7 @@ class Page:
 
     def tap(self, x: float, y: float, hold: float = 0.08) -> None:
         """One finger down and up at (x, y)."""
-        point = {"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1, "id": 1}
+        point = {"x": x * self.input_scale, "y": y * self.input_scale, "radiusX": 1, "radiusY": 1, "force": 1, "id": 1}
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
         time.sleep(hold)
         self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})

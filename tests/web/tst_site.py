@@ -2,7 +2,8 @@
 """The web edition in a real browser, as the real-window tests drive the
 desktop program: the page and its loading text, the menu painted at its
 place, a graph built in Form3 with the keyboard and the mouse and cleared
-again, a plot window closed through its title bar, taps, a start without a
+again, a plot window closed through its title bar, taps, the whole screen
+drawn smaller on a laptop's and a projector's page, a start without a
 network, and what the site costs to fetch.
 
 Usage: tst_site.py SITE_DIR WORKDIR
@@ -37,8 +38,12 @@ PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHT
 # What a first visit may cost a school's network, compressed.
 SENT_LIMIT = 5_000_000
 
-# The page as a 1366 x 768 screen shows it: Qt's screen is the page's canvas.
-VIEWPORT = (1366, 768)
+# A page big enough for every window at its place, so that Qt's screen is
+# the canvas pixel for pixel.
+VIEWPORT = (1366, 900)
+# A laptop's and a projector's screens, which are smaller than the windows'
+# places need: the page draws Qt's screen smaller to fit them.
+SMALL_SCREENS = ((1366, 768), (1024, 768))
 
 BACK = 0x8080FF
 SILVER, CYAN, BLACK, WHITE, GREEN = 0xC0C0C0, 0x00FFFF, 0x000000, 0xFFFFFF, 0x00FF00
@@ -46,7 +51,10 @@ SILVER, CYAN, BLACK, WHITE, GREEN = 0xC0C0C0, 0x00FFFF, 0x000000, 0xFFFFFF, 0x00
 # Places in Qt's screen pixels, as on the desktop (tests/x11): client areas
 # of the windows, and controls within a client area (left, top, width, height).
 MENU = (192, 180, 463, 437)
-MENU_BUTTONS = {1: (152, 64, 145, 41), 2: (152, 136, 145, 41), 3: (152, 208, 145, 41), 4: (152, 280, 145, 41)}
+MENU_BUTTONS = {1: (152, 64, 145, 41), 2: (152, 136, 145, 41), 3: (152, 208, 145, 41), 4: (152, 280, 145, 41),
+                5: (152, 360, 145, 41)}
+# The widest of the plot windows, "y = |kx + c| + b": its client area.
+FORM5 = (192, 226, 870, 634)
 PLOT_WINDOWS = {1: ("y = kx", 180, 191, 792, 633), 2: ("y = x + b", 180, 203, 792, 633),
                 3: ("y = kx + b", 180, 214, 792, 633), 4: ("y = |kx| + b", 192, 237, 792, 633)}
 TEXT_K = (704, 248, 73, 33)
@@ -245,7 +253,13 @@ class SiteTest:
 
     def shot(self) -> cdp.Image:
         # Fast encoding writes plain rows, which decode quickly here.
-        data = self.page.send("Page.captureScreenshot", {"format": "png", "optimizeForSpeed": True})["data"]
+        params: dict = {"format": "png", "optimizeForSpeed": True}
+        if self.page.input_scale != 1:
+            # Where the page shows Qt's screen shrunk, the shot is taken
+            # enlarged by as much again: one pixel of the shot is one of Qt's.
+            params["clip"] = {"x": 0, "y": 0, "width": self.viewport[0], "height": self.viewport[1],
+                              "scale": 1 / self.page.input_scale}
+        data = self.page.send("Page.captureScreenshot", params)["data"]
         return cdp.decode_png(base64.b64decode(data))
 
     def poll(self, what: Callable[[cdp.Image], T | None], timeout: float = STEP_S) -> tuple[T | None, float, cdp.Image]:
@@ -419,6 +433,7 @@ class SiteTest:
         self.page = self.browser.new_page()
         self.page.enable()
         self.page.set_viewport(*VIEWPORT)
+        self.viewport = VIEWPORT
         self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": EARLY_HOOK})
         self.page.send("Network.enable")
         print(f"browser: {self.browser.version.get('product')}; site served at {self.server.url}", flush=True)
@@ -641,6 +656,83 @@ class SiteTest:
         self.ok("taps on the boxes focused them: what was typed after each tap landed there")
         self.close_plot_window(4, self.shot())
 
+    def check_small_screens(self) -> None:
+        """On screens smaller than the windows' places need, the whole of
+        Qt's screen is drawn smaller: every window is seen whole, and
+        clicks and taps land where they are aimed."""
+        self.page.enable_touch()
+        for width, height in SMALL_SCREENS:
+            self.page.set_viewport(width, height)
+            self.viewport = (width, height)
+            try:
+                self.page.wait_for(f"scale < 1 && document.documentElement.clientWidth === {width}", STEP_S)
+            except cdp.CdpTimeout:
+                self.fail(f"at {width}x{height} the page did not draw Qt's screen smaller")
+            scale = self.page.evaluate("scale")
+            # The box the canvas really takes on the page, not the one the
+            # page tells Qt.
+            shown = self.page.evaluate(CANVAS_RECT.replace("c.getBoundingClientRect()",
+                                                           "HTMLElement.prototype.getBoundingClientRect.call(c)"))
+            if shown["left"] + shown["width"] > width or shown["top"] + shown["height"] > height:
+                self.fail(f"at {width}x{height} Qt's screen is shown {shown['width']:g}x{shown['height']:g} "
+                          f"at {shown['left']:g},{shown['top']:g}, past the page's edge")
+            self.page.input_scale = scale
+            name = f"at {width}x{height} (drawn at {scale:.3f})"
+            found, _, img = self.poll(find_menu_picture)
+            if found is None or found != self.at(MENU[0], MENU[1]):
+                self.fail(f"{name} the menu's picture is not at its place: {self.menu_mismatch(img)}")
+            self.check_widest_window(name)
+            self.check_tapped_build(name)
+            self.page.input_scale = 1
+        self.page.set_viewport(*VIEWPORT)
+        self.viewport = VIEWPORT
+        self.page.wait_for("scale === 1", STEP_S)
+
+    def check_widest_window(self, name: str) -> None:
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[5]))
+        left, top, width, height = FORM5
+        cx, cy = self.at(left, top)
+        corners = [(cx, cy), (cx + width - 1, cy), (cx, cy + height - 1), (cx + width - 1, cy + height - 1)]
+
+        def whole(img: cdp.Image) -> bool:
+            # Qt's frame lies round the client area, inside the page.
+            return (all(pixel_or_none(img, x, y) == BACK for x, y in corners)
+                    and pixel_or_none(img, cx + width, cy + height) not in (None, BACK)
+                    and pixel_or_none(img, cx + width + 1, cy + height + 1) is not None)
+
+        done, _, img = self.poll(whole)
+        if not done:
+            seen = [hexc(pixel_or_none(img, x, y)) if pixel_or_none(img, x, y) is not None else "off the page"
+                    for x, y in corners]
+            self.fail(f"{name} the widest plot window is not seen whole: its client area's corners show {seen}")
+        band = title_band(img, cx, cy, width)
+        box = close_box(img, cx, width, band) if band else None
+        if box is None:
+            self.fail(f"{name} the widest plot window shows no title bar with a close box")
+        self.page.click(*box)
+        gone, _, img = self.poll(lambda img: pixel_or_none(img, cx + width - 1, cy + height - 1) != BACK
+                                 and self.menu_mismatch(img) is None)
+        if not gone:
+            self.fail(f"{name} a click on the close box of the widest plot window did not close it")
+        self.ok(f"{name} the widest plot window is seen whole, frame and all, and its close box closes it")
+
+    def check_tapped_build(self, name: str) -> None:
+        menu = self.at(MENU[0], MENU[1])
+        self.page.tap(*self.control(menu, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, f"{name} a tap on the menu's third button")
+        client = self.client(3)
+        self.page.tap(*self.control(client, TEXT_K))
+        self.page.type_text("2")
+        self.page.tap(*self.control(client, TEXT_B))
+        self.page.type_text("-3")
+        self.page.tap(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x - 3, "y = 2x - 3", [-1.75, 1.25, 4.25, 6.25],
+                          [(x, 2 * x - 3 + 4) for x in (-1.75, 2.75)])
+        self.ok(f"{name} taps opened \"y = kx + b\", reached its boxes and its button, and built the graph")
+        self.close_plot_window(3, self.shot())
+
     def check_missing_features(self) -> None:
         """A browser without WebAssembly, and one without WebGL, get a
         Russian sentence that says so instead of a blank page."""
@@ -766,6 +858,7 @@ class SiteTest:
             self.check_build_and_clear()
             self.check_save_download()
             self.check_taps()
+            self.check_small_screens()
             first_visit = self.server.fetched()
             self.check_offline()
             self.report_sizes(first_visit)
