@@ -3,10 +3,13 @@
 #include "ink.h"
 #include "toolkit/fonts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QMenu>
 #include <QObject>
 #include <QRect>
 #include <QTest>
@@ -56,6 +59,31 @@ private:
     Action m_action;
     int m_caught = 0;
 };
+
+// What the platform makes of a right click at a widget's point, or of the
+// menu key, then the entry of that text picked from the context menu that
+// opens (Escape where it has none). True when the entry was there.
+inline bool chooseFromContextMenu(QWidget *widget, const QString &text, QPoint pos = QPoint(300, 300))
+{
+    bool offered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *action : menu->actions())
+            if (action->text() == text) {
+                offered = true;
+                menu->setActiveAction(action);
+            }
+        QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    poll.start(10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &rightClick);
+    return QTest::qWaitFor([&] { return !poll.isActive(); }) && offered;
+}
 
 // Expected pixels of a twips value at 96 dpi, worked out apart from the
 // program's own conversion; every value in the layouts is a whole pixel there.

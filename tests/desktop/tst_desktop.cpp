@@ -9,17 +9,13 @@
 #include "toolkit/icon.h"
 
 #include <QAccessible>
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -245,27 +241,7 @@ void tst_Desktop::copyPutsLegendAndPlotOnClipboard()
 
     PictureBox *picture = window.Picture1;
     if (viaMenu) {
-        bool offered = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll.stop();
-            for (QAction *action : menu->actions())
-                if (action->text() == QStringLiteral("Копировать рисунок")) {
-                    offered = true;
-                    menu->setActiveAction(action);
-                }
-            QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        poll.start(10);
-        // What the platform makes of a right click, or of the menu key.
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 300),
-                                     picture->mapToGlobal(QPoint(300, 300)));
-        QApplication::sendEvent(picture, &rightClick);
-        QTRY_VERIFY(!poll.isActive());
-        QVERIFY(offered);
+        QVERIFY(test::chooseFromContextMenu(picture, QStringLiteral("Копировать рисунок")));
     } else {
         picture->setFocus();
         QTRY_VERIFY(picture->hasFocus());

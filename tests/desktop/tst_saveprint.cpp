@@ -8,14 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,7 +22,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 
 using namespace linfunc;
@@ -62,25 +59,7 @@ void command(PlotWindow &window, bool viaMenu, const QString &text, const QKeySe
         QTest::keySequence(picture, key);
         return;
     }
-    bool offered = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
-        for (QAction *action : menu->actions())
-            if (action->text() == text) {
-                offered = true;
-                menu->setActiveAction(action);
-            }
-        QTest::keyClick(menu, offered ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    poll.start(10);
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(300, 300), picture->mapToGlobal(QPoint(300, 300)));
-    QApplication::sendEvent(picture, &rightClick);
-    QTRY_VERIFY(!poll.isActive());
-    QVERIFY2(offered, qPrintable(text));
+    QVERIFY2(test::chooseFromContextMenu(picture, text), qPrintable(text));
 }
 
 bool hasCyrillic(const QString &text)
