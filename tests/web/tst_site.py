@@ -216,8 +216,6 @@ class SiteTest:
         self.failures = 0
         # When the shots of poll() were asked for: the last that missed, and
         # the one before a hit.
-        self.asked_before: float | None = None
-        self.last_miss = 0.0
         self.collecting_frames = False
 
     # -- reporting ---------------------------------------------------------
@@ -267,17 +265,13 @@ class SiteTest:
         came from, and the last shot."""
         deadline = time.monotonic() + timeout
         while True:
-            asked = time.monotonic()
             img = self.shot()
             # The browser may hold a shot back until its next frame: the
             # picture is known only once the shot is back.
             taken = time.monotonic()
             value = what(img)
             if value is not None and value is not False:
-                self.last_miss = self.asked_before if self.asked_before is not None else asked
-                self.asked_before = None
                 return value, taken, img
-            self.asked_before = asked
             if time.monotonic() >= deadline:
                 return None, taken, img
             time.sleep(0.05)
