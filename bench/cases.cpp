@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 
 namespace linfunc::bench {
@@ -252,12 +253,21 @@ void Idle(benchmark::State &state)
     state.counters["cpu_ms"] = cpuMs;
 }
 
+// Under valgrind time says nothing and every run is slow:
+// LINFUNC_BENCH_ITERATIONS fixes how often a case runs, so that two counts
+// of instructions can be told apart per call.
+void fixedIterations(benchmark::internal::Benchmark *timed)
+{
+    if (const char *iterations = std::getenv("LINFUNC_BENCH_ITERATIONS"))
+        timed->Iterations(std::atoi(iterations));
+}
+
 } // namespace
 
 // Memory goes first, while the process holds nothing but the menu.
 BENCHMARK(Memory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Build)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Build)->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
+BENCHMARK(Floor)->Unit(benchmark::kMicrosecond)->Apply(fixedIterations);
 BENCHMARK(BuildClick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Clear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -16,12 +16,13 @@ LINFUNC_DEPS_RUN=(
 )
 
 # Additional packages needed by the test stages (headless X server, X11 tools,
-# locale, benchmarks, clang for the fuzzers, packaging checks, a Wayland
-# compositor with XWayland, the accessibility bus and a client for it, and
-# poppler's tools to count and rasterise the pages of a printed PDF).
+# locale, benchmarks and valgrind to count their instructions, clang for the
+# fuzzers, packaging checks, a Wayland compositor with XWayland, the
+# accessibility bus and a client for it, and poppler's tools to count and
+# rasterise the pages of a printed PDF).
 LINFUNC_DEPS_TEST=(
     xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
-    locales desktop-file-utils appstream libbenchmark-dev
+    locales desktop-file-utils appstream libbenchmark-dev valgrind
     clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
     weston xwayland qt6-wayland
     at-spi2-core dbus python3-gi poppler-utils

@@ -182,7 +182,9 @@ inline void SquareDots::filledToo(int left, int top, int right, int bottom)
     m_bottom = std::max(m_bottom, bottom);
 }
 
-inline void SquareDots::put(double x, double y)
+// Inlined even where the compiler would rather call it (-O2 does): a call
+// per dot costs more than its stores.
+Q_ALWAYS_INLINE void SquareDots::put(double x, double y)
 {
     const int left = roundPixel(x) - m_back;
     const int top = roundPixel(y) - m_back;
