@@ -67,6 +67,7 @@ QString saveFailure(const QSaveFile &file, const QString &fileName)
             .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
+#ifndef Q_OS_WASM
 // Where the save dialog opens: the folder of the last save in this session,
 // at first the user's pictures. Nothing of it is kept after the program ends.
 QString &saveFolder()
@@ -79,6 +80,7 @@ QString &saveFolder()
     }
     return folder;
 }
+#endif
 
 } // namespace
 

@@ -34,10 +34,12 @@ QString graphFileBaseName(const QString &formula);
 // sentence for the user, or an empty text.
 QString saveGraph(PlotWindow &window, const QString &fileName);
 
+#ifndef Q_OS_WASM
 // The window's formula label as a heading over its graph picture, which fills
 // the rest of the printer's page with its proportions kept. False when the
 // printer would not start, such as a PDF file that can't be written.
 bool printGraph(PlotWindow &window, QPrinter &printer);
+#endif
 
 // The user coordinates of a pixel of the drawing area as the tooltip shows
 // them, "x = 1.00; y = -0.50". Empty while the surface still has the twips it
@@ -65,7 +67,9 @@ protected:
 private:
     void copyGraph();
     void saveGraphAs();
+#ifndef Q_OS_WASM
     void printGraphOnPaper();
+#endif
     QAction *addCommand(const QString &text, QKeySequence::StandardKey key);
     void warn(const QString &title, const QString &text);
 
