@@ -125,6 +125,8 @@ private slots:
     void fileNamesSuitEveryFileSystem_data();
     void fileNamesSuitEveryFileSystem();
 
+    // The first of the suite to open the save dialog: the folder is
+    // remembered for the rest of the process.
     void saveDialogStartsInPicturesThenInTheLastFolder();
     void savedFileIsTheCopiedPicture_data();
     void savedFileIsTheCopiedPicture();
