@@ -157,6 +157,15 @@ set(CPACK_NSIS_FINISH_TITLE "Установка программы ${linfunc_quo
 set(CPACK_NSIS_FINISH_TITLE_3LINES ON)
 # Checked: a teacher who has just installed the program wants to see it.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN linfunc.exe)
+# The pages' stock texts show the name where Russian wants the genitive
+# ("Перед установкой …", "копирование файлов …", "Удаление …"). Those
+# texts show the name's second form, which is meant to differ from the first
+# only by doubled ampersands; here it is the genitive, «программы «…»». The
+# few texts that want the name in another case are written out. The
+# uninstaller's confirm page would title itself with the whole genitive,
+# which its one-line title cannot hold; the language files give their
+# strings through LANGFILE_SETSTRING, which here takes a LINFUNC_-prefixed
+# define first, for every language alike.
 # The footer names the version rather than the tool that made the
 # installer (written here: CPACK_NSIS_BRANDING_TEXT always asks for a
 # trimming that Debian's makensis refuses). cpack writes these lines into its
@@ -168,7 +177,23 @@ string(APPEND CPACK_NSIS_DEFINES "
   !define MUI_WELCOMEPAGE_TEXT \\\"Мастер установит программу ${linfunc_quoted} на этот компьютер.\\\\r\\\\n\\\\r\\\\nНажмите кнопку «Далее», чтобы продолжить.\\\"
   !define MUI_FINISHPAGE_TEXT \\\"Программу можно запустить из меню «Пуск» или ярлыком на рабочем столе.\\\\r\\\\n\\\\r\\\\nНажмите кнопку «Готово», чтобы закрыть мастер.\\\"
   !define MUI_FINISHPAGE_RUN_TEXT \\\"Запустить ${linfunc_quoted}\\\"
-  BrandingText \\\"Версия ${PROJECT_VERSION}\\\"")
+  BrandingText \\\"Версия ${PROJECT_VERSION}\\\"
+  Name \\\"${LINFUNC_TITLE}\\\" \\\"программы ${linfunc_quoted}\\\"
+  !define MUI_LICENSEPAGE_TEXT_TOP \\\"Листать текст можно клавишами Page Up и Page Down.\\\"
+  !define MUI_LICENSEPAGE_TEXT_BOTTOM \\\"Если вы принимаете условия соглашения, нажмите кнопку «Принимаю»: без этого программа не будет установлена.\\\"
+  !define MUI_DIRECTORYPAGE_TEXT_TOP \\\"Программа ${linfunc_quoted} будет установлена в указанную папку. Чтобы выбрать другую, нажмите кнопку «Обзор». Нажмите кнопку «Далее», чтобы продолжить.\\\"
+  !define MUI_UNCONFIRMPAGE_TEXT_TOP \\\"Программа ${linfunc_quoted} будет удалена с этого компьютера. Нажмите кнопку «Удалить», чтобы удалить её.\\\"
+  !define MUI_ABORTWARNING_TEXT \\\"Прервать установку программы ${linfunc_quoted}?\\\"
+  !macroundef LANGFILE_SETSTRING
+  !macro LANGFILE_SETSTRING NAME VALUE
+    !ifdef LINFUNC_\\\${NAME}
+      !define /ifndef \\\"\\\${NAME}\\\" \\\"\\\${LINFUNC_\\\${NAME}}\\\"
+    !else
+      !define /ifndef \\\"\\\${NAME}\\\" \\\"\\\${VALUE}\\\"
+    !endif
+  !macroend
+  !define LINFUNC_MUI_UNTEXT_CONFIRM_TITLE \\\"Удаление программы\\\"
+  !define LINFUNC_MUI_UNTEXT_CONFIRM_SUBTITLE \\\"Подтвердите удаление программы ${linfunc_quoted}.\\\"")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\linfunc.exe")
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 # The Start-menu entry; the desktop shortcut is made here too, rather than
