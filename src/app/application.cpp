@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QTranslator>
 
 #include <cstdio>
@@ -36,6 +37,19 @@ void installQtTranslations()
         }
     }
     delete translator;
+}
+
+// The program keeps no settings, but Qt's file dialog (also the one behind
+// the print dialog's file name) reads and writes its recent folders and view
+// in the user's settings. Their files are sent under the program's own file,
+// where no folder can be made: the dialog finds nothing and keeps nothing.
+// Windows keeps those settings in the registry, which this cannot reach.
+void keepNoSettings()
+{
+    const QString nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/settings");
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
 }
 
 } // namespace
@@ -79,6 +93,7 @@ bool choosePlatform()
 
 void prepareApplication()
 {
+    keepNoSettings();
     registerFontSubstitutes();
     installQtTranslations();
     QApplication::setWindowIcon(programIcon());

@@ -224,6 +224,11 @@ void tst_SavePrint::saveDialogStartsInPicturesThenInTheLastFolder()
     QCOMPARE(openedIn.at(1), QFileInfo(folder).canonicalFilePath());
     QCOMPARE(offeredNames, QStringList(2, QStringLiteral("График y = abs(kx) + b.png")));
     window.close();
+
+    // The dialog's own memory of folders stays out of the user's settings
+    // (on Linux; Windows keeps it in the registry).
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY2(!QFileInfo::exists(QDir(config).filePath(QStringLiteral("QtProject.conf"))), qPrintable(config));
 }
 
 void tst_SavePrint::savedFileIsTheCopiedPicture_data()
