@@ -658,18 +658,19 @@ class SiteTest:
         for width, height in SMALL_SCREENS:
             self.page.set_viewport(width, height)
             self.viewport = (width, height)
-            try:
-                self.page.wait_for(f"scale < 1 && document.documentElement.clientWidth === {width}", STEP_S)
-            except cdp.CdpTimeout:
-                self.fail(f"at {width}x{height} the page did not draw Qt's screen smaller")
-            scale = self.page.evaluate("scale")
             # The box the canvas really takes on the page, not the one the
-            # page tells Qt.
-            shown = self.page.evaluate(CANVAS_RECT.replace("c.getBoundingClientRect()",
-                                                           "HTMLElement.prototype.getBoundingClientRect.call(c)"))
-            if shown["left"] + shown["width"] > width or shown["top"] + shown["height"] > height:
+            # page tells Qt; the page redraws it at its next resize event.
+            really_shown = CANVAS_RECT.replace("c.getBoundingClientRect()",
+                                               "HTMLElement.prototype.getBoundingClientRect.call(c)")
+            fits = (f"(() => {{ const r = {really_shown.strip()}; return scale < 1 && innerWidth === {width}"
+                    f" && r.left + r.width <= {width} && r.top + r.height <= {height}; }})()")
+            try:
+                self.page.wait_for(fits, STEP_S)
+            except cdp.CdpTimeout:
+                shown = self.page.evaluate(really_shown)
                 self.fail(f"at {width}x{height} Qt's screen is shown {shown['width']:g}x{shown['height']:g} "
                           f"at {shown['left']:g},{shown['top']:g}, past the page's edge")
+            scale = self.page.evaluate("scale")
             self.page.input_scale = scale
             name = f"at {width}x{height} (drawn at {scale:.3f})"
             found, _, img = self.poll(find_menu_picture)
