@@ -116,8 +116,12 @@ QString graphFileBaseName(const QString &formula)
 QString saveGraph(PlotWindow &window, const QString &fileName)
 {
     // Into a file beside the old one, renamed over it only once it is whole.
+    // Unbuffered, so that a write that fails (a full disk) fails in write(),
+    // where QSaveFile notes it: a buffer flushed only by commit() would lose
+    // its error there, and an empty file would replace the old one.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pngOf(graphPicture(window))) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(pngOf(graphPicture(window))) < 0
+        || !file.commit())
         return saveFailure(file, fileName);
     return QString();
 }

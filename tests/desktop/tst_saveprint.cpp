@@ -23,6 +23,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 using namespace linfunc;
 using linfunc::test::CatchShow;
@@ -111,6 +118,78 @@ bool onePage(const QString &info)
 {
     return info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")));
 }
+
+// A folder that refuses even root: a mount of its own, read-only or with no
+// room left. The mounts live in a mount namespace that only this (the main)
+// thread enters, private to it, so nothing of them reaches the machine, and
+// each goes with its test row. Only root may make them.
+class OwnMount
+{
+public:
+    enum Kind { ReadOnly, Full };
+
+    OwnMount(const QString &dir, Kind kind) : m_dir(QFile::encodeName(dir))
+    {
+#ifdef Q_OS_LINUX
+        if (::geteuid() != 0 || !privateMounts())
+            return;
+        const char *path = m_dir.constData();
+        if (kind == ReadOnly)
+            m_made = ::mount(path, path, nullptr, MS_BIND, nullptr) == 0;
+        else
+            m_made = ::mount("linfunc-full", path, "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+        if (m_made && kind == ReadOnly
+            && ::mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            release();
+#else
+        Q_UNUSED(kind);
+#endif
+    }
+    ~OwnMount()
+    {
+        release();
+    }
+    OwnMount(const OwnMount &) = delete;
+    OwnMount &operator=(const OwnMount &) = delete;
+
+    bool made() const
+    {
+        return m_made;
+    }
+
+    // Fills what room the mount has left.
+    bool fill() const
+    {
+        QFile filler(QFile::decodeName(m_dir) + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return filler.error() == QFileDevice::ResourceError;
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    static bool privateMounts()
+    {
+        static const bool entered =
+                ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return entered;
+    }
+#endif
+    void release()
+    {
+#ifdef Q_OS_LINUX
+        if (m_made)
+            ::umount2(m_dir.constData(), MNT_DETACH);
+#endif
+        m_made = false;
+    }
+
+    QByteArray m_dir;
+    bool m_made = false;
+};
 
 } // namespace
 
@@ -285,11 +364,15 @@ void tst_SavePrint::failedSaveKeepsTheOldFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    // Root writes into a read-only folder all the same, and Windows marks no
-    // folder read-only; those rows are tried only where the folder refuses.
+    // Root writes into a folder that only its permissions protect, so for
+    // root the folder is made a read-only mount; Windows marks no folder
+    // read-only. A full disk is a small mount filled up, which needs root.
     QTest::newRow("read-only folder") << "read-only"
                                       << "graph.png"
                                       << "в эту папку нельзя записывать";
+    QTest::newRow("full disk") << "full"
+                               << "graph.png"
+                               << "на диске не хватает места";
     // The file itself fits the file system's limit of 255, its temporary copy
     // beside it does not: a failure that root can't get round either.
     QTest::newRow("name too long for its copy")
@@ -312,19 +395,31 @@ void tst_SavePrint::failedSaveKeepsTheOldFile()
     const QString fileName = QDir(dir).filePath(name);
     const QByteArray old("the handout of last week");
     const bool folderIsFile = folder.contains(QLatin1Char('/'));
-    if (folderIsFile) {
+    if (folderIsFile)
         QVERIFY(writeFile(QFileInfo(dir).absolutePath(), old));
-    } else {
+    else
         QVERIFY(QDir().mkpath(dir));
-        if (!writeFile(fileName, old))
-            QSKIP("this file system refuses the old file's name too");
+    std::optional<OwnMount> mount;
+    if (folder == QLatin1String("full")) {
+        mount.emplace(dir, OwnMount::Full);
+        if (!mount->made())
+            QSKIP("a full disk is a mount of the test's own, which only root may make");
     }
+    if (!folderIsFile && !writeFile(fileName, old))
+        QSKIP("this file system refuses the old file's name too");
+    if (folder == QLatin1String("full"))
+        QVERIFY(mount->fill());
+    const QString probe = QDir(dir).filePath(QStringLiteral("probe"));
     if (folder == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
-        if (writeFile(QDir(dir).filePath(QStringLiteral("probe")), old)) {
-            QFile::remove(QDir(dir).filePath(QStringLiteral("probe")));
-            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("this user writes into read-only folders");
+        if (writeFile(probe, old)) {
+            QVERIFY(QFile::remove(probe));
+            mount.emplace(dir, OwnMount::ReadOnly);
+            if (!mount->made() || writeFile(probe, old)) {
+                QFile::remove(probe);
+                QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders and may not make a read-only mount");
+            }
         }
     }
     const QStringList before = QDir(folderIsFile ? top : dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -333,13 +428,14 @@ void tst_SavePrint::failedSaveKeepsTheOldFile()
     buildOnce(window);
     const QString failure = saveGraph(window, fileName);
     window.close();
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY2(failure.contains(reason), qPrintable(failure));
     QVERIFY2(failure.contains(QDir::toNativeSeparators(fileName)), qPrintable(failure));
     // Nothing half-written: the old file as it was, and no stray copy beside it.
     QCOMPARE(contents(folderIsFile ? QFileInfo(dir).absolutePath() : fileName), old);
     QCOMPARE(QDir(folderIsFile ? top : dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    mount.reset();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void tst_SavePrint::failedSaveFromTheDialogSaysWhy()
