@@ -34,8 +34,12 @@ timespec monotonicIn(milliseconds delay)
 {
     timespec at{};
     clock_gettime(CLOCK_MONOTONIC, &at);
-    const long long ns = at.tv_nsec + std::chrono::nanoseconds(delay).count();
-    at.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+    // From the clock's start, which lies far enough back that the sum stays
+    // positive for a delay into the past too: its nanoseconds then stay in
+    // 0..999 999 999.
+    const long long ns =
+            static_cast<long long>(at.tv_sec) * 1000000000LL + at.tv_nsec + std::chrono::nanoseconds(delay).count();
+    at.tv_sec = static_cast<time_t>(ns / 1000000000LL);
     at.tv_nsec = static_cast<long>(ns % 1000000000LL);
     return at;
 }
