@@ -81,6 +81,16 @@ EARLY_HOOK = """
                                  canvasShown: shown, at: performance.now()};
   };
   document.addEventListener("DOMContentLoaded", note, {once: true});
+  // When the program first asks for WebGL, and how long the browser takes
+  // to give it: in software, that is the largest part of the start.
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind) {
+    const asked = performance.now();
+    const context = getContext.apply(this, arguments);
+    if (/webgl/.test(String(kind)) && !window.__linfuncFirstWebGL)
+      window.__linfuncFirstWebGL = {asked: asked, took: performance.now() - asked};
+    return context;
+  };
 })();
 """
 
@@ -506,6 +516,10 @@ class SiteTest:
             self.fail("no composited frame showed the menu, though a shot did")
         origin_ms = self.page.evaluate("performance.timeOrigin")
         self.figure("menu_painted_after_navigation", round(shown_at * 1000 - origin_ms), "ms")
+        webgl = self.page.evaluate("window.__linfuncFirstWebGL || null")
+        if webgl:
+            self.figure("menu_painted.webgl_context_asked_at", round(webgl["asked"]), "ms")
+            self.figure("menu_painted.webgl_context_took", round(webgl["took"]), "ms")
         self.figure("menu_seen_by_a_shot_after", round(painted_ms), "ms")
         shown = " ".join(self.page.evaluate("document.body.innerText").split())
         if self.loading_text in shown:
