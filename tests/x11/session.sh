@@ -100,14 +100,14 @@ pass() {
 }
 
 # A server of its own on a free display, chosen by the server itself, so
-# that tests running side by side never meet.
+# that tests running side by side never meet; x_screen names another size.
 start_x() {
     if ! command -v Xvfb >/dev/null 2>&1; then
         echo "SKIP: no Xvfb on this machine" >&2
         exit 77
     fi
     mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${x_screen:-1600x1200}x24" -dpi 96 -nolisten tcp -noreset \
         3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local number=
