@@ -1,8 +1,10 @@
 #include "graph/build.h"
 
+#include "graph/legibility.h"
 #include "plot/numbertext.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace linfunc {
@@ -12,6 +14,27 @@ ColorValue curveColour(double r1, double r2, double r3)
     // nearbyint follows the default rounding mode: halves go to the even integer.
     const auto channel = [](double r) { return ColorValue(std::nearbyint(255.0 * r)); };
     return channel(r1) + 256 * channel(r2) + 65536 * channel(r3);
+}
+
+ColorValue pickCurveColour(RandomSource &random, QRgb windowBack, QRgb plotBack)
+{
+    ColorValue best = 0;
+    double bestMargin = -1;
+    for (int attempt = 0; attempt < kMostColourTries; ++attempt) {
+        const double r1 = random.next();
+        const double r2 = random.next();
+        const double r3 = random.next();
+        const ColorValue colour = curveColour(r1, r2, r3);
+        const QRgb rgb = toRgb(colour);
+        if (legibleOn(rgb, windowBack) && legibleOn(rgb, plotBack))
+            return colour;
+        const double margin = std::min(contrastRatio(rgb, windowBack), contrastRatio(rgb, plotBack));
+        if (margin > bestMargin) {
+            bestMargin = margin;
+            best = colour;
+        }
+    }
+    return best;
 }
 
 Coefficients readCoefficients(const PlotWindow &window)
@@ -63,10 +86,7 @@ void Build(PlotWindow &window, Clock clock, RandomSource &random)
     PictureBox &picture = *window.Picture1;
     drawFrame(picture);
 
-    const double r1 = random.next();
-    const double r2 = random.next();
-    const double r3 = random.next();
-    const ColorValue colour = curveColour(r1, r2, r3);
+    const ColorValue colour = pickCurveColour(random, toRgb(window.BackColor()), toRgb(picture.BackColor()));
     window.ForeColor(colour);
     window.FontBold(true);
     QStringList legend;

@@ -17,6 +17,13 @@ namespace linfunc {
 // Red, green and blue from three uniform numbers, each rounded half to even.
 ColorValue curveColour(double r1, double r2, double r3);
 
+// The curve's colour: three draws at a time, drawn again while the colour
+// would be hard to tell from the window's background (under the legend line)
+// or the plot area's (under the curve). Ends after a bounded number of tries
+// with the most legible colour it met, whatever the generator gives.
+ColorValue pickCurveColour(RandomSource &random, QRgb windowBack, QRgb plotBack);
+constexpr int kMostColourTries = 256;
+
 // Reads the boxes the window's kind has; a coefficient without a box is 0.
 Coefficients readCoefficients(const PlotWindow &window);
 

@@ -8,12 +8,12 @@
 
 namespace linfunc::test {
 
-inline const QRgb kFixedCurve = qRgb(51, 102, 153);
+inline const QRgb kFixedCurve = qRgb(51, 76, 153);
 
 // Build as the program wires it, with the curve colour above at every Build.
 inline PlotWindow::BuildCommand fixedBuild()
 {
-    return makeBuildCommand(noon, std::make_shared<FakeRandom>(std::vector<FakeRandom::Draws>{{0.2, 0.4, 0.6}}));
+    return makeBuildCommand(noon, std::make_shared<FakeRandom>(std::vector<FakeRandom::Draws>{{0.2, 0.3, 0.6}}));
 }
 
 } // namespace linfunc::test

@@ -1,5 +1,6 @@
 #include "fakerandom.h"
 #include "graph/build.h"
+#include "graph/legibility.h"
 #include "graph/random.h"
 #include "plot/functionkind.h"
 #include "plot/plotwindow.h"
@@ -156,7 +157,7 @@ float testClock()
 }
 
 using Draws = FakeRandom::Draws;
-const Draws kPurple{0.8, 0.2, 0.6}; // 204, 51, 153
+const Draws kWine{0.6, 0.1, 0.3}; // 153, 26, 76: 0.3 lies just under 76.5 / 255
 
 // A plot window wired as the program wires it, but with a scripted generator.
 struct PlotFixture {
@@ -170,7 +171,7 @@ struct PlotFixture {
 
     // Fills the boxes the kind has from k, b, c, presses Build and returns the
     // curve colour drawn from r1, r2, r3.
-    QRgb build(const QStringList &kbc, const Draws &draws = kPurple)
+    QRgb build(const QStringList &kbc, const Draws &draws = kWine)
     {
         for (int i = 0; i < 3; ++i)
             if (TextBox *box = window.box(Coefficient(i)))
@@ -274,6 +275,12 @@ private slots:
     void eachKindDrawsItsFormula();
     void colour_data();
     void colour();
+    void colourDifferenceOfPublishedPairs_data();
+    void colourDifferenceOfPublishedPairs();
+    void contrastOfKnownPairs();
+    void hardToSeeColoursAreDrawnAgain_data();
+    void hardToSeeColoursAreDrawnAgain();
+    void colourTriesAreBounded();
     void reseedsFromTheClockAtEveryBuild();
     void seededGenerator();
     void curveSamplesFromMinusTenByThousandths();
@@ -442,7 +449,7 @@ void tst_Build::curve()
     PlotFixture f(3);
     QVERIFY(f.show());
     const QRgb curve = f.build({"2", "-3"});
-    QCOMPARE(curve, qRgb(204, 51, 153));
+    QCOMPARE(curve, qRgb(153, 26, 76));
     const QString fault = curveFault(f.picture(), curve, line(2, -3));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
@@ -515,7 +522,7 @@ void tst_Build::secondBuildAddsAndClearStartsAgain()
     for (const QPoint &c : crossings)
         QCOMPARE(pixelAt(f.picture(), c.x(), c.y()), first);
 
-    const QRgb second = f.build({"-1", "4"}, {0.1, 0.9, 0.4});
+    const QRgb second = f.build({"-1", "4"}, {0.1, 0.15, 0.4});
     QVERIFY(second != first);
     QCOMPARE(f.window.printedLines(), (QStringList{" k= 2 b=-3", " k=-1 b= 4"}));
 
@@ -542,7 +549,7 @@ void tst_Build::secondBuildAddsAndClearStartsAgain()
 
     // Clear, then Build: one legend line at the top again, and only the new colour.
     f.clear();
-    const QRgb third = f.build({"1", "1"}, {0.3, 0.5, 0.7});
+    const QRgb third = f.build({"1", "1"}, {0.4, 0.1, 0.2});
     QCOMPARE(f.window.printedLines(), QStringList{" k= 1 b= 1"});
     const Ink ink = inkOtherThan(client, kClientBack, surfaceRect(f.window));
     QVERIFY2(ink.box.top() <= 5 && ink.box.bottom() < lineHeight, qPrintable(QString::number(ink.box.top())));
@@ -616,13 +623,15 @@ void tst_Build::colour_data()
     QTest::addColumn<int>("green");
     QTest::addColumn<int>("blue");
 
-    QTest::newRow("halves to even: 127.5, 126.5, 0.5 x 255")
-            << Draws{halfway(127), halfway(126), 0.5} << 128 << 126 << 128;
+    // Each a colour that stands out from both backgrounds, so that it is the
+    // first and only one drawn.
+    QTest::newRow("halves to even: 127.5, 26.5, 0.5 x 255")
+            << Draws{halfway(127), halfway(26), halfway(0)} << 128 << 26 << 0;
     QTest::newRow("just off a half: nearest")
-            << Draws{std::nextafter(halfway(126), 1.0), std::nextafter(halfway(127), 0.0), halfway(254)} << 127 << 127
+            << Draws{std::nextafter(halfway(26), 1.0), std::nextafter(halfway(27), 0.0), halfway(254)} << 27 << 27
             << 254;
-    QTest::newRow("ends of [0, 1)") << Draws{0.0, std::nextafter(1.0, 0.0), 0.0} << 0 << 255 << 0;
-    QTest::newRow("each channel its own draw") << Draws{0.0, 0.0, std::nextafter(1.0, 0.0)} << 0 << 0 << 255;
+    QTest::newRow("ends of [0, 1)") << Draws{0.0, 0.0, std::nextafter(1.0, 0.0)} << 0 << 0 << 255;
+    QTest::newRow("each channel its own draw") << Draws{10 / 255.0, 60 / 255.0, 120 / 255.0} << 10 << 60 << 120;
 }
 
 void tst_Build::colour()
@@ -631,7 +640,7 @@ void tst_Build::colour()
     QFETCH(int, red);
     QFETCH(int, green);
     QFETCH(int, blue);
-    for (int n : {126, 127, 254})
+    for (int n : {0, 26, 27, 127, 254})
         QCOMPARE(255 * halfway(n), n + 0.5);
 
     PlotFixture f(4);
@@ -655,6 +664,104 @@ void tst_Build::colour()
     f.clear();
     QCOMPARE(f.window.ForeColor(), expected);
     QVERIFY(f.window.FontBold());
+}
+
+Q_DECLARE_METATYPE(CieLab)
+
+void tst_Build::colourDifferenceOfPublishedPairs_data()
+{
+    QTest::addColumn<CieLab>("one");
+    QTest::addColumn<CieLab>("two");
+    QTest::addColumn<double>("difference");
+    // From the test data published with the CIEDE2000 formula's
+    // implementation notes: near-blue pairs, hue angles on either side of 0
+    // and 180 degrees, large differences and near-black.
+    QTest::newRow("blue, chroma") << CieLab{50, 2.6772, -79.7751} << CieLab{50, 0, -82.7485} << 2.0425;
+    QTest::newRow("blue, more chroma") << CieLab{50, 3.1571, -77.2803} << CieLab{50, 0, -82.7485} << 2.8615;
+    QTest::newRow("blue, most chroma") << CieLab{50, 2.8361, -74.0200} << CieLab{50, 0, -82.7485} << 3.4412;
+    QTest::newRow("grey to a tint") << CieLab{50, 0, 0} << CieLab{50, -1, 2} << 2.3669;
+    QTest::newRow("hues across 180 degrees") << CieLab{50, 2.49, -0.001} << CieLab{50, -2.49, 0.0009} << 7.1792;
+    QTest::newRow("hues just past 180 degrees") << CieLab{50, 2.49, -0.001} << CieLab{50, -2.49, 0.0011} << 7.2195;
+    QTest::newRow("large, lighter") << CieLab{50, 2.5, 0} << CieLab{73, 25, -18} << 27.1492;
+    QTest::newRow("large, yellower") << CieLab{50, 2.5, 0} << CieLab{61, -5, 29} << 22.8977;
+    QTest::newRow("large, greener") << CieLab{50, 2.5, 0} << CieLab{56, -27, -3} << 31.9030;
+    QTest::newRow("large, redder") << CieLab{50, 2.5, 0} << CieLab{58, 24, 15} << 19.4535;
+    QTest::newRow("green pair") << CieLab{60.2574, -34.0099, 36.2677} << CieLab{60.4626, -34.1751, 39.4387} << 1.2644;
+    QTest::newRow("near black") << CieLab{2.0776, 0.0795, -1.1350} << CieLab{0.9033, -0.0636, -0.5514} << 0.9082;
+}
+
+void tst_Build::colourDifferenceOfPublishedPairs()
+{
+    QFETCH(CieLab, one);
+    QFETCH(CieLab, two);
+    QFETCH(double, difference);
+    QVERIFY2(std::abs(ciede2000(one, two) - difference) < 5e-5, qPrintable(QString::number(ciede2000(one, two))));
+    QVERIFY2(std::abs(ciede2000(two, one) - difference) < 5e-5, qPrintable(QString::number(ciede2000(two, one))));
+}
+
+void tst_Build::contrastOfKnownPairs()
+{
+    QCOMPARE(contrastRatio(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0);
+    QCOMPARE(contrastRatio(qRgb(128, 128, 255), qRgb(128, 128, 255)), 1.0);
+    // #767676 is the lightest grey that keeps 4.5:1 on white.
+    QVERIFY(contrastRatio(qRgb(0x76, 0x76, 0x76), qRgb(255, 255, 255)) >= 4.5);
+    QVERIFY(contrastRatio(qRgb(255, 255, 255), qRgb(0x77, 0x77, 0x77)) < 4.5);
+    // White in CIELAB: L 100, no hue.
+    const CieLab white = toCieLab(qRgb(255, 255, 255));
+    QVERIFY(std::abs(white.L - 100) < 1e-3 && std::abs(white.a) < 1e-3 && std::abs(white.b) < 1e-3);
+}
+
+void tst_Build::hardToSeeColoursAreDrawnAgain_data()
+{
+    QTest::addColumn<Draws>("first");
+    const auto draws = [](int red, int green, int blue) { return Draws{red / 255.0, green / 255.0, blue / 255.0}; };
+    // Legend lines that a class could hardly read on the window's #8080FF.
+    QTest::newRow("#906CC6 on the window, 1.25:1") << draws(0x90, 0x6C, 0xC6);
+    QTest::newRow("#5C77E3 on the window, 1.24:1") << draws(0x5C, 0x77, 0xE3);
+    QTest::newRow("#26B9F0 on the window, 1.44:1") << draws(0x26, 0xB9, 0xF0);
+    QTest::newRow("the window's own colour") << draws(128, 128, 255);
+    QTest::newRow("red as light as the window") << draws(255, 0, 0);
+    // Curves that vanish into the plot area.
+    QTest::newRow("white on the plot area") << draws(255, 255, 255);
+    QTest::newRow("yellow as light as the plot area") << draws(255, 255, 128);
+}
+
+// The draw is made again, and only the second colour shows anywhere.
+void tst_Build::hardToSeeColoursAreDrawnAgain()
+{
+    QFETCH(Draws, first);
+    PlotFixture f(3);
+    QVERIFY(f.show());
+    const QRgb rejected = qRgb(int(std::nearbyint(first[0] * 255)), int(std::nearbyint(first[1] * 255)),
+                               int(std::nearbyint(first[2] * 255)));
+    QVERIFY(!legibleOn(rejected, kClientBack) || !legibleOn(rejected, f.pictureBack()));
+    f.random->queue(first);
+    const QRgb drawn = f.build({"1", "0"}, kWine);
+
+    QCOMPARE(drawn, qRgb(153, 26, 76));
+    QCOMPARE(f.random->calls, (QStringList{"seed", "next", "next", "next", "next", "next", "next"}));
+    QCOMPARE(pixelAt(f.picture(), plotColumn(5), plotRow(5)), drawn);
+    QVERIFY(inkOf(f.window.image(), drawn, surfaceRect(f.window)).count > 0);
+    if (rejected != kClientBack)
+        QCOMPARE(inkOf(f.window.image(), rejected, surfaceRect(f.window)).count, 0);
+    QCOMPARE(inkOf(f.picture(), rejected, surfaceRect(*f.window.Picture1)).count, 0);
+}
+
+// A generator that offers nothing legible still ends the Build, in the most
+// legible colour it offered.
+void tst_Build::colourTriesAreBounded()
+{
+    PlotFixture f(3);
+    QVERIFY(f.show());
+    const Draws white{std::nextafter(1.0, 0.0), std::nextafter(1.0, 0.0), std::nextafter(1.0, 0.0)};
+    const Draws lilac{0x90 / 255.0, 0x6C / 255.0, 0xC6 / 255.0};
+    for (int i = 0; i < kMostColourTries * 2; ++i)
+        f.random->queue(i == 40 ? lilac : white);
+    const QRgb drawn = f.build({"1", "0"});
+    QCOMPARE(drawn, qRgb(0x90, 0x6C, 0xC6));
+    QCOMPARE(f.random->calls.size(), 1 + 3 * kMostColourTries);
+    QVERIFY(!f.random->ranDry);
+    QCOMPARE(f.window.printedLines().size(), 1);
 }
 
 void tst_Build::reseedsFromTheClockAtEveryBuild()
@@ -824,7 +931,7 @@ void tst_Build::hugeInputs()
             {{"1", "-10", "10"}, " k= 1 c= 10 b=-10", vee(1, 10, -10)},
     }};
     const Next &then = next[size_t(form - 1)];
-    const QRgb curve = f.build(then.kbc, {0.1, 0.9, 0.4});
+    const QRgb curve = f.build(then.kbc, {0.1, 0.15, 0.4});
     QVERIFY(curve != huge);
     QCOMPARE(f.window.printedLines(), (QStringList{legend, then.legend}));
     const QString fault = curveFault(f.picture(), curve, then.shape);

@@ -83,9 +83,9 @@ private slots:
 
         window.Text1->Text(kText);
         window.Text2->Text(bText);
-        // 255 times the draws, halves to even: 51, 140.25 and 229.5.
-        FakeRandom random({{0.2, 0.55, 0.9}});
-        const ColorValue colour = rgbValue(51, 140, 230);
+        // 255 times the draws, halves to even: 51, 63.75 and 229.5.
+        FakeRandom random({{0.2, 0.25, 0.9}});
+        const ColorValue colour = rgbValue(51, 64, 230);
         // The texts as this test expects them, not as the program makes them.
         FloorScene scene = floorScene(window, k, b, colour);
         scene.legend = legendText;

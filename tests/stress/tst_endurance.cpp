@@ -52,8 +52,8 @@ void tst_Endurance::cleanup()
 void tst_Endurance::manyBuildsInOneWindow()
 {
     auto colours = std::make_shared<test::FakeRandom>(std::vector<test::FakeRandom::Draws>{
-            {10 / 255.0, 100 / 255.0, 200 / 255.0},
-            {250 / 255.0, 60 / 255.0, 30 / 255.0},
+            {10 / 255.0, 60 / 255.0, 120 / 255.0},
+            {150 / 255.0, 20 / 255.0, 60 / 255.0},
     });
     PlotWindow window(functionKind(3), makeBuildCommand(test::noon, colours));
     window.show();
@@ -82,11 +82,11 @@ void tst_Endurance::manyBuildsInOneWindow()
         QVERIFY2(growth <= kMiB, qPrintable(QStringLiteral("RSS grew by %1 KiB").arg(growth / 1024)));
 
     // The last Build is still drawn right: y = 2x - 3 in the second colour.
-    const QRgb ink = (kBuilds % 2 == 0) ? qRgb(250, 60, 30) : qRgb(10, 100, 200);
+    const QRgb ink = (kBuilds % 2 == 0) ? qRgb(150, 20, 60) : qRgb(10, 60, 120);
     const QImage picture = window.Picture1->image();
     for (int x : {-3, 0, 1, 6})
         QCOMPARE(pixelAt(picture, test::plotColumn(x), test::plotRow(2 * x - 3)), ink);
-    QCOMPARE(window.ForeColor(), kBuilds % 2 == 0 ? rgbValue(250, 60, 30) : rgbValue(10, 100, 200));
+    QCOMPARE(window.ForeColor(), kBuilds % 2 == 0 ? rgbValue(150, 20, 60) : rgbValue(10, 60, 120));
 }
 
 void tst_Endurance::openAndCloseFromTheMenu()

@@ -26,7 +26,7 @@ struct Boxes {
     QString k, b, c;
 };
 
-const QRgb kLineInk = qRgb(250, 60, 30);
+const QRgb kLineInk = qRgb(150, 20, 60);
 
 // What the legend of each kind writes before its numbers, and its line for
 // y = x (y = |x| in Form4, y = |x + 0| + 0 in Form5).
@@ -138,8 +138,8 @@ void tst_HostileInput::buildSurvives()
 
     const FunctionKind &kind = functionKind(form);
     auto colours = std::make_shared<test::FakeRandom>(std::vector<test::FakeRandom::Draws>{
-            {10 / 255.0, 100 / 255.0, 200 / 255.0},
-            {250 / 255.0, 60 / 255.0, 30 / 255.0},
+            {10 / 255.0, 60 / 255.0, 120 / 255.0},
+            {150 / 255.0, 20 / 255.0, 60 / 255.0},
     });
     PlotWindow window(kind, makeBuildCommand(test::noon, colours));
     window.show();
