@@ -286,6 +286,13 @@ void tst_NumberText::numberText_data()
     QTest::newRow("power of ten below exponent form") << 1e14 << QStringLiteral(" 100000000000000");
     QTest::newRow("power of ten in exponent form") << 1e15 << QStringLiteral(" 1E+15");
     QTest::newRow("rounds up into exponent form") << 999999999999999.9 << QStringLiteral(" 1E+15");
+    // Exact ties at the sixteenth digit go to the even digit, as %.15G has
+    // them, not away from zero.
+    QTest::newRow("tie rounds down to even") << 100000000000000.5 << QStringLiteral(" 100000000000000");
+    QTest::newRow("tie rounds up to even") << 100000000000001.5 << QStringLiteral(" 100000000000002");
+    QTest::newRow("negative tie rounds to even") << -100000000000000.5 << QStringLiteral("-100000000000000");
+    QTest::newRow("tie in the fraction") << 12345678901234.25 << QStringLiteral(" 12345678901234.2");
+    QTest::newRow("tie in exponent form") << 1000000000000005.0 << QStringLiteral(" 1E+15");
     QTest::newRow("large") << 1e20 << QStringLiteral(" 1E+20");
     QTest::newRow("three exponent digits") << -1.5e300 << QStringLiteral("-1.5E+300");
     QTest::newRow("smallest plain fraction") << 0.0001 << QStringLiteral(" .0001");
