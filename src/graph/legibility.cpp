@@ -128,8 +128,9 @@ double contrastRatio(QRgb a, QRgb b)
 
 bool legibleOn(QRgb colour, QRgb background)
 {
-    return colourDifference(colour, background) >= kLeastColourDifference
-           && contrastRatio(colour, background) >= kLeastContrastRatio;
+    // Lightness first: it is the cheaper test, and the one most colours fail.
+    return contrastRatio(colour, background) >= kLeastContrastRatio
+           && colourDifference(colour, background) >= kLeastColourDifference;
 }
 
 } // namespace linfunc
