@@ -256,58 +256,6 @@ if present "$manifest"; then
     had_list=1
 fi
 
-# each_file ACTION: ACTION SOURCE TARGET KIND for every file the install
-# puts in place, KIND being program, entry (a menu entry to rewrite) or file.
-each_file() {
-    "$1" "$here/bin/linfunc" "$bindir/linfunc" program
-    for entry in "$here"/share/applications/*.desktop; do
-        [ -f "$entry" ] || continue
-        "$1" "$entry" "$datadir/applications/${entry##*/}" entry
-    done
-    each_in_tree "$1" "$here/share/metainfo" "$datadir/metainfo"
-    each_in_tree "$1" "$here/share/icons" "$datadir/icons"
-    each_in_tree "$1" "$here/share/man" "$mandir"
-    each_in_tree "$1" "$here/share/doc/linfunc" "$datadir/doc/linfunc"
-    each_in_tree "$1" "$here/share/licenses/linfunc" "$datadir/licenses/linfunc"
-    "$1" "$here/install.sh" "$copy" file
-}
-
-# each_in_tree ACTION FROM TO: every file under FROM, to the same place
-# under TO. The list of files is taken whole first: a find that fails must
-# fail the install, which a pipe would hide.
-each_in_tree() {
-    [ -d "$2" ] || return 0
-    tree_files=$(find "$2" ! -type d) ||
-        die "не удалось прочесть $2" "could not read $2"
-    tree_files=$(printf '%s\n' "$tree_files" | LC_ALL=C sort)
-    while IFS= read -r tree_file; do
-        [ -n "$tree_file" ] || continue
-        "$1" "$tree_file" "$3${tree_file#"$2"}" file
-    done <<EOF
-$tree_files
-EOF
-}
-
-# check_target SOURCE TARGET KIND: notes TARGET in targets, and in
-# theirs when something is there that the earlier install did not put there.
-targets=
-theirs=
-check_target() {
-    targets=$targets$2$nl
-    if present "$2"; then
-        if [ -L "$2" ] || ! [ -f "$2" ] || ! listed "$2" "$old_files"; then
-            theirs=$theirs$2$nl
-        fi
-    fi
-}
-each_file check_target
-if [ -n "$theirs" ]; then
-    echo "install.sh: эти файлы поставлены не install.sh / these files were not put there by install.sh:" >&2
-    paths "$theirs"
-    die "они не тронуты, и ничего не поставлено. Уберите или переименуйте их и запустите install.sh снова." \
-        "they are left alone and nothing is installed. Move or rename them and run install.sh again."
-fi
-
 # What this run has done, for the undo: the folders it made, the files it
 # has copied beside their places, the earlier ones it has kept aside, and
 # those it has replaced.
@@ -359,6 +307,60 @@ EOF
 }
 trap undo EXIT
 trap 'exit 1' HUP INT TERM
+
+# each_file ACTION: ACTION SOURCE TARGET KIND for every file the install
+# puts in place, KIND being program, entry (a menu entry to rewrite) or file.
+each_file() {
+    "$1" "$here/bin/linfunc" "$bindir/linfunc" program
+    for entry in "$here"/share/applications/*.desktop; do
+        [ -f "$entry" ] || continue
+        "$1" "$entry" "$datadir/applications/${entry##*/}" entry
+    done
+    each_in_tree "$1" "$here/share/metainfo" "$datadir/metainfo"
+    each_in_tree "$1" "$here/share/icons" "$datadir/icons"
+    each_in_tree "$1" "$here/share/man" "$mandir"
+    each_in_tree "$1" "$here/share/doc/linfunc" "$datadir/doc/linfunc"
+    each_in_tree "$1" "$here/share/licenses/linfunc" "$datadir/licenses/linfunc"
+    "$1" "$here/install.sh" "$copy" file
+}
+
+# each_in_tree ACTION FROM TO: every file under FROM, to the same place
+# under TO. The list of files is taken whole first: a find that fails must
+# fail the install, which a pipe would hide.
+each_in_tree() {
+    [ -d "$2" ] || return 0
+    tree_files=$(find "$2" ! -type d) ||
+        die "не удалось прочесть $2" "could not read $2"
+    tree_files=$(printf '%s\n' "$tree_files" | LC_ALL=C sort)
+    while IFS= read -r tree_file; do
+        [ -n "$tree_file" ] || continue
+        "$1" "$tree_file" "$3${tree_file#"$2"}" file
+    done <<EOF
+$tree_files
+EOF
+}
+
+# check_target SOURCE TARGET KIND: notes TARGET in targets, and in
+# theirs when something is there that the earlier install did not put there.
+targets=
+theirs=
+check_target() {
+    targets=$targets$2$nl
+    if present "$2"; then
+        if [ -L "$2" ] || ! [ -f "$2" ] || ! listed "$2" "$old_files"; then
+            theirs=$theirs$2$nl
+        fi
+    fi
+}
+each_file check_target
+if [ -n "$theirs" ]; then
+    echo "install.sh: эти файлы поставлены не install.sh / these files were not put there by install.sh:" >&2
+    paths "$theirs"
+    echo "install.sh: они не тронуты; уберите или переименуйте их и запустите install.sh снова." >&2
+    echo "install.sh: they are left alone; move or rename them and run install.sh again." >&2
+    exit 1
+fi
+
 
 # ensure_dir DIR: makes DIR and its missing parents, noting each in
 # made_dirs, outermost first.
