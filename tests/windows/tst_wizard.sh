@@ -110,7 +110,7 @@ grep -q 'Папка в меню «Пуск»' <<<"$texts" || fail "the Start-men
 if grep 'Пуск' <<<"$texts" | grep -v '«Пуск»' >&2; then
     fail "the Start-menu page names the menu without «»"
 fi
-pass "the Start-menu page, its texts with «Пуск»"
+pass "the Start-menu page, its texts with «Пуск»: $(grep -m 1 'Пуск' <<<"$texts")"
 shoot 4-startmenu
 press Return
 

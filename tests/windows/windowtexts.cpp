@@ -1,8 +1,10 @@
 // What a window says, for checks that can't read it from its pixels:
 //   windowtexts TITLE
-// Waits up to ten seconds for a top-level window titled TITLE, then prints
+// Waits up to ten seconds for a visible top-level window whose title starts
+// with TITLE (the installer's ends in a blank), then prints
 // the text of each of its child windows, one a line, in UTF-8 (line breaks
-// inside a text become spaces). Exit status 0 when the window was found.
+// inside a text become spaces). Exit status 0 when the window was found;
+// otherwise it lists the titles of the visible top-level windows.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -22,21 +24,44 @@ std::string utf8(const std::wstring &text)
     return out;
 }
 
+std::wstring textOf(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0)
+        return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
 BOOL CALLBACK printText(HWND window, LPARAM)
 {
     // Only visible controls: a wizard keeps the pages it has left as
     // hidden windows.
     if (!IsWindowVisible(window))
         return TRUE;
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0)
+    std::wstring text = textOf(window);
+    if (text.empty())
         return TRUE;
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
     for (wchar_t &c : text)
         if (c == L'\r' || c == L'\n')
             c = L' ';
     std::printf("%s\n", utf8(text).c_str());
+    return TRUE;
+}
+
+struct Search {
+    const wchar_t *title;
+    HWND found;
+};
+
+BOOL CALLBACK findTitled(HWND window, LPARAM param)
+{
+    auto *search = reinterpret_cast<Search *>(param);
+    if (IsWindowVisible(window) && textOf(window).rfind(search->title, 0) == 0) {
+        search->found = window;
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -48,16 +73,17 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "usage: windowtexts TITLE\n");
         return 2;
     }
-    HWND window = nullptr;
-    for (int tries = 0; tries < 100 && !window; ++tries) {
-        window = FindWindowW(nullptr, argv[1]);
-        if (!window)
+    Search search{argv[1], nullptr};
+    for (int tries = 0; tries < 100 && !search.found; ++tries) {
+        EnumWindows(findTitled, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
             Sleep(100);
     }
-    if (!window) {
-        std::fprintf(stderr, "windowtexts: no window titled %s\n", utf8(argv[1]).c_str());
+    if (!search.found) {
+        std::fprintf(stderr, "windowtexts: no window titled %s; the visible ones:\n", utf8(argv[1]).c_str());
+        EnumWindows(printText, 0);
         return 1;
     }
-    EnumChildWindows(window, printText, 0);
+    EnumChildWindows(search.found, printText, 0);
     return 0;
 }
