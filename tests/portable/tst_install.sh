@@ -252,7 +252,11 @@ for how in "${upgrade_failures[@]}"; do
     same_as "$earlier" "$home" "the failed upgrade ($how) changed the earlier install"
 done
 cmp -s "$old_top/bin/linfunc" "$home/.local/bin/linfunc" || fail "a failed upgrade replaced the program"
-pupil "$home/.local/bin/linfunc" || fail "after the failed upgrades the earlier program does not run"
+# Without a display the program starts, says it needs one and ends with 1;
+# a program left cut short could not start at all.
+status=0
+pupil "$home/.local/bin/linfunc" >/dev/null 2>&1 || status=$?
+[ "$status" -le 1 ] || fail "after the failed upgrades the earlier program does not start: status $status"
 pass "an upgrade failing midway (${upgrade_failures[*]}) leaves the earlier install byte for byte, and says so"
 
 pupil "$new_top/install.sh" >"$work/upgrade.log" 2>&1 || { cat "$work/upgrade.log" >&2; fail "the upgrade failed"; }
