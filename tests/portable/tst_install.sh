@@ -233,7 +233,9 @@ shim() {
 shim cp-fails cp 'case $last in */icons/*) echo "cp: no space left on device" >&2; exit 1 ;; esac'
 shim find-fails find 'case $1 in */share/icons) echo "find: cannot read $1" >&2; exit 1 ;; esac'
 shim move-fails mv 'case $last in */applications/linfunc.desktop) echo "mv: cannot move" >&2; exit 1 ;; esac'
-upgrade_failures=(cp-fails find-fails move-fails read-only-folder)
+# Stopped by the user (Ctrl+C or a closed terminal) while copying.
+shim interrupted cp 'case $last in */icons/*) kill -TERM "$PPID" ;; esac'
+upgrade_failures=(cp-fails find-fails move-fails interrupted read-only-folder)
 earlier=$(snapshot "$home")
 for how in "${upgrade_failures[@]}"; do
     path=$home/.local/bin:/usr/bin:/bin
