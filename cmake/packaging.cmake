@@ -193,14 +193,21 @@ string(APPEND CPACK_NSIS_DEFINES "
     !endif
   !macroend
   !define LINFUNC_MUI_UNTEXT_CONFIRM_TITLE \\\"Удаление программы\\\"
-  !define LINFUNC_MUI_UNTEXT_CONFIRM_SUBTITLE \\\"Подтвердите удаление программы ${linfunc_quoted}.\\\"")
+  !define LINFUNC_MUI_UNTEXT_CONFIRM_SUBTITLE \\\"Подтвердите удаление программы ${linfunc_quoted}.\\\"
+  !define LINFUNC_MUI_TEXT_STARTMENU_TITLE \\\"Папка в меню «Пуск»\\\"
+  !define LINFUNC_MUI_TEXT_STARTMENU_SUBTITLE \\\"Выберите папку в меню «Пуск» для ярлыка программы.\\\"
+  !define LINFUNC_MUI_INNERTEXT_STARTMENU_TOP \\\"Выберите папку в меню «Пуск», куда будет помещён ярлык программы. Можно также ввести другое имя папки.\\\"")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\linfunc.exe")
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 # The Start-menu entry; the desktop shortcut is made here too, rather than
 # through the installer's options page, so a silent install (/S) has it.
 set(CPACK_PACKAGE_EXECUTABLES linfunc "${LINFUNC_TITLE}")
+# The Start-menu folder holds the program alone: the uninstaller the
+# installer's template puts beside it is in Settings' list of apps, where
+# Windows removes programs, and a pupil would click it in the menu.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-    "CreateShortCut '$DESKTOP\\\\${LINFUNC_TITLE}.lnk' '$INSTDIR\\\\bin\\\\linfunc.exe'")
+    "CreateShortCut '$DESKTOP\\\\${LINFUNC_TITLE}.lnk' '$INSTDIR\\\\bin\\\\linfunc.exe'
+  Delete '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Uninstall.lnk'")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete '$DESKTOP\\\\${LINFUNC_TITLE}.lnk'")
 
 if(WIN32)

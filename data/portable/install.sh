@@ -13,6 +13,15 @@
 # install makes is written to share/linfunc/installed-files, and --uninstall
 # removes exactly those, the folders only when they are empty. A copy of this
 # script stays beside that list, so the unpacked folder may be deleted.
+#
+# What can go wrong midway leaves things as they were: the new files are
+# copied beside their places first and moved into them only once all are
+# copied, the earlier install's files kept until the new list is written. A
+# file at one of those places that no install of ours put there is never
+# replaced: the install refuses to start. --uninstall removes what it can,
+# keeps the list of what is left and can be run again. A list is followed
+# only when it and its folder belong to the user running this and no one
+# else may write them, and only for paths under the install's own folders.
 set -eu
 
 usage() {
@@ -36,6 +45,11 @@ die() {
     printf 'install.sh: %s\ninstall.sh: %s\n' "$1" "$2" >&2
     exit "${3:-1}"
 }
+# paths LIST: the paths of a newline-separated list, indented, on stderr.
+paths() { printf '%s' "$1" | sed 's/^/  /' >&2; }
+
+nl='
+'
 
 prefix=
 uninstall=0
@@ -66,6 +80,8 @@ if [ -n "$prefix" ] || [ "$(id -u)" -eq 0 ]; then
     # Files for everyone must be readable by everyone, whatever root's umask.
     [ "$(id -u)" -ne 0 ] || umask 022
     where=${prefix:-/}
+    own_top=$prefix
+    own_data=$prefix
 else
     [ -n "${HOME:-}" ] || die "не задана переменная HOME" "HOME is not set"
     # A relative XDG_DATA_HOME is not valid and is ignored, as desktops do.
@@ -73,33 +89,96 @@ else
         /*) datadir=$XDG_DATA_HOME ;;
         *) datadir=$HOME/.local/share ;;
     esac
-    bindir=$HOME/.local/bin
-    mandir=$HOME/.local/share/man
+    while [ "${datadir%/}" != "$datadir" ]; do datadir=${datadir%/}; done
+    home=$HOME
+    while [ "${home%/}" != "$home" ]; do home=${home%/}; done
+    bindir=$home/.local/bin
+    mandir=$home/.local/share/man
     where=$HOME
+    own_top=$home/.local
+    own_data=$datadir
 fi
-manifest=$datadir/linfunc/installed-files
+listdir=$datadir/linfunc
+manifest=$listdir/installed-files
+copy=$listdir/install.sh
+again="sh '$copy' --uninstall"
+[ -z "$given_prefix" ] || again="sh '$copy' --prefix '$where' --uninstall"
 
-# ensure_dir DIR: makes DIR and its missing parents, printing "d PATH" for
-# each one made, outermost first.
-ensure_dir() {
-    [ -d "$1" ] && return 0
-    ensure_dir "$(dirname "$1")"
-    mkdir "$1"
-    printf 'd %s\n' "$1"
+# own PATH: PATH lies in one of the install's own folders (the prefix, or
+# ~/.local and the data folder), written plainly, without . or .. in it.
+own() {
+    case $1/ in
+        /*) ;;
+        *) return 1 ;;
+    esac
+    case $1/ in
+        */./* | */../* | *//*) return 1 ;;
+    esac
+    case $1 in
+        "$own_top" | "$own_top"/* | "$own_data" | "$own_data"/*) return 0 ;;
+    esac
+    return 1
 }
 
-# remove_listed LIST: removes the files LIST names and then, newest first, the
-# folders it names that are empty; the list itself goes first, since it lies
-# in one of those folders.
-remove_listed() {
-    entries=$(awk '/^[fd] / { line[++n] = $0 } END { for (i = n; i > 0; i--) print line[i] }' "$1")
-    rm -f "$1"
-    printf '%s\n' "$entries" | while IFS= read -r entry; do
-        case $entry in
-            "f "*) rm -f "${entry#f }" ;;
-            "d "*) rmdir "${entry#d }" 2>/dev/null || true ;;
+# private PATH: PATH is no symbolic link, belongs to this user, and neither
+# its group nor others may write it.
+private() {
+    [ ! -L "$1" ] && [ -e "$1" ] || return 1
+    [ -n "$(find "$1" -prune -user "$(id -u)" ! -perm -020 ! -perm -002 -print)" ]
+}
+
+# read_list: the files and folders the list names, into list_files and
+# list_dirs, one a line; refuses a list others could have written and one
+# that names a path outside the install's folders.
+read_list() {
+    if ! [ -f "$manifest" ] || ! private "$manifest" || ! private "$listdir"; then
+        ls -ld "$listdir" "$manifest" >&2 2>/dev/null || true
+        die "список $manifest или его папка не ваши или открыты на запись другим: по такому списку ничего не делается. Если они ваши, закройте их (chmod go-w) и запустите снова." \
+            "the list $manifest or its folder is not yours or others may write it: it is not followed. If both are yours, close them (chmod go-w) and run this again."
+    fi
+    list_files=
+    list_dirs=
+    while IFS= read -r line; do
+        case $line in
+            '' | '#'*) continue ;;
+            'f '* | 'd '*) path=${line#? } ;;
+            *) die "непонятная строка в $manifest: «$line»; по списку ничего не делается" \
+                "a line of $manifest not understood: '$line'; the list is not followed" ;;
         esac
-    done
+        own "$path" ||
+            die "список $manifest называет путь вне $own_top и $own_data: «$path»; по такому списку ничего не делается" \
+                "the list $manifest names a path outside $own_top and $own_data: '$path'; it is not followed"
+        case $line in
+            'f '*) list_files=$list_files$path$nl ;;
+            *) list_dirs=$list_dirs$path$nl ;;
+        esac
+    done <"$manifest"
+}
+
+# reversed LIST: the lines of LIST, last first.
+reversed() { printf '%s' "$1" | awk '{ line[NR] = $0 } END { for (i = NR; i > 0; i--) print line[i] }'; }
+
+# listed PATH LIST: LIST has the line PATH.
+listed() {
+    case $nl$2 in
+        *"$nl$1$nl"*) return 0 ;;
+    esac
+    return 1
+}
+
+# present PATH: something, even a dangling link, is at PATH.
+present() { [ -e "$1" ] || [ -L "$1" ]; }
+
+# write_list FILES DIRS: the list, written beside its place and then moved
+# there, so that a failure keeps the list that was.
+write_list() {
+    list_new=$manifest.new-$$
+    {
+        printf '%s\n' "# made by install.sh; install.sh --uninstall removes these"
+        printf '%s' "$2" | sed 's/^/d /'
+        printf '%s' "$1" | sed 's/^/f /'
+    } >"$list_new" || { rm -f "$list_new"; return 1; }
+    chmod 644 "$list_new" && mv -f "$list_new" "$manifest" || { rm -f "$list_new"; return 1; }
 }
 
 # Caches are brought up to date only where they already exist: a cache made
@@ -115,12 +194,49 @@ refresh_caches() {
 }
 
 if [ "$uninstall" -eq 1 ]; then
-    [ -f "$manifest" ] ||
+    present "$manifest" ||
         die "linfunc здесь не установлен: нет $manifest" "linfunc is not installed here: no $manifest"
-    remove_listed "$manifest"
+    read_list
+    left=
+    while IFS= read -r file; do
+        [ -n "$file" ] && [ "$file" != "$copy" ] || continue
+        ! present "$file" || rm -f "$file" || true
+        ! present "$file" || left=$left$file$nl
+    done <<EOF
+$list_files
+EOF
+    # The list and this script's copy go last, once nothing else is left.
+    if [ -z "$left" ]; then
+        ! present "$copy" || rm -f "$copy" || true
+        ! present "$copy" || left=$copy$nl
+    fi
+    [ -n "$left" ] || rm -f "$manifest" || true
+    kept_dirs=
+    while IFS= read -r dir; do
+        [ -n "$dir" ] || continue
+        [ ! -d "$dir" ] || [ -L "$dir" ] || rmdir "$dir" 2>/dev/null || true
+        [ ! -d "$dir" ] || kept_dirs=$dir$nl$kept_dirs
+    done <<EOF
+$(reversed "$list_dirs")
+EOF
     refresh_caches
-    say "linfunc удалён из $where." "linfunc removed from $where."
-    exit 0
+    if [ -z "$left" ] && ! present "$manifest"; then
+        say "linfunc удалён из $where." "linfunc removed from $where."
+        exit 0
+    fi
+    if [ -z "$left" ]; then
+        # Only the list itself is in the way; rm said why.
+        left=$manifest$nl
+    else
+        listed "$copy" "$list_files" && ! listed "$copy" "$left" && left=$left$copy$nl
+        write_list "$left" "$kept_dirs" ||
+            say "Список не удалось сократить; в $manifest остались и удалённые пути, это не мешает." \
+                "The list could not be shortened; $manifest still names removed paths too, which does no harm."
+    fi
+    echo "install.sh: не удалось удалить / could not remove:" >&2
+    paths "$left"
+    die "остальное удалено. Что осталось, записано в $manifest; когда эти файлы можно будет удалить, запустите снова: $again" \
+        "the rest is removed. What is left is listed in $manifest; once those files can be removed, run again: $again"
 fi
 
 here=$(cd "$(dirname "$0")" && pwd -P)
@@ -128,38 +244,131 @@ here=$(cd "$(dirname "$0")" && pwd -P)
     die "рядом с install.sh нет bin/linfunc: распакуйте архив целиком" \
         "there is no bin/linfunc beside install.sh: unpack the whole archive"
 
-# A new install replaces an earlier one in the same place.
-[ ! -f "$manifest" ] || remove_listed "$manifest"
+# An earlier install in the same place is replaced; its list says which of
+# the files in the way are ours.
+old_files=
+old_dirs=
+had_list=0
+if present "$manifest"; then
+    read_list
+    old_files=$list_files
+    old_dirs=$list_dirs
+    had_list=1
+fi
 
-# The list is written as the install goes, so that a failed install can be
-# undone, and takes its final name only at the end.
-log=$manifest.part
-made=$(ensure_dir "$(dirname "$manifest")")
-printf '%s\n' "# made by install.sh; install.sh --uninstall removes these" >"$log"
-[ -z "$made" ] || printf '%s\n' "$made" >>"$log"
+# What this run has done, for the undo: the folders it made, the files it
+# has copied beside their places, the earlier ones it has kept aside, and
+# those it has replaced.
+made_dirs=
+staged=
+kept=
+replaced=
 finished=0
+new_name() { printf '%s.linfunc-new-%s' "$1" "$$"; }
+old_name() { printf '%s.linfunc-old-%s' "$1" "$$"; }
+
 undo() {
-    [ "$finished" -eq 1 ] && return 0
-    [ -f "$log" ] && remove_listed "$log"
-    die "установка не удалась, всё поставленное убрано" "the install failed and has been undone"
+    [ "$finished" -eq 0 ] || return 0
+    set +e
+    stuck=
+    while IFS= read -r file; do
+        [ -n "$file" ] || continue
+        if listed "$file" "$kept"; then
+            # Still there under both names when it was not replaced yet.
+            if listed "$file" "$replaced" || ! present "$file"; then
+                mv -f "$(old_name "$file")" "$file" || stuck=$stuck$file$nl
+            else
+                rm -f "$(old_name "$file")"
+            fi
+        elif listed "$file" "$replaced"; then
+            rm -f "$file" || stuck=$stuck$file$nl
+        fi
+        rm -f "$(new_name "$file")" || stuck=$stuck$(new_name "$file")$nl
+    done <<EOF
+$(reversed "$staged")
+EOF
+    [ -z "${list_new:-}" ] || rm -f "$list_new"
+    while IFS= read -r dir; do
+        [ -z "$dir" ] || rmdir "$dir" 2>/dev/null
+    done <<EOF
+$(reversed "$made_dirs")
+EOF
+    if [ -n "$stuck" ]; then
+        echo "install.sh: не удалось вернуть / could not put back:" >&2
+        paths "$stuck"
+        die "установка не удалась, и эти файлы не удалось вернуть как было; поправьте их вручную" \
+            "the install failed, and these files could not be put back as they were; mend them by hand"
+    fi
+    if [ "$had_list" -eq 1 ]; then
+        die "установка не удалась; прежняя установка осталась как была" \
+            "the install failed; the earlier install is left as it was"
+    fi
+    die "установка не удалась; ничего не поставлено" "the install failed; nothing is installed"
 }
 trap undo EXIT
 trap 'exit 1' HUP INT TERM
 
-# target PATH: notes PATH in the list and makes room for it.
-target() {
-    ensure_dir "$(dirname "$1")" >>"$log"
-    printf 'f %s\n' "$1" >>"$log"
-    rm -f "$1"
+# each_file ACTION: ACTION SOURCE TARGET KIND for every file the install
+# puts in place, KIND being program, entry (a menu entry to rewrite) or file.
+each_file() {
+    "$1" "$here/bin/linfunc" "$bindir/linfunc" program
+    for entry in "$here"/share/applications/*.desktop; do
+        [ -f "$entry" ] || continue
+        "$1" "$entry" "$datadir/applications/${entry##*/}" entry
+    done
+    each_in_tree "$1" "$here/share/metainfo" "$datadir/metainfo"
+    each_in_tree "$1" "$here/share/icons" "$datadir/icons"
+    each_in_tree "$1" "$here/share/man" "$mandir"
+    each_in_tree "$1" "$here/share/doc/linfunc" "$datadir/doc/linfunc"
+    each_in_tree "$1" "$here/share/licenses/linfunc" "$datadir/licenses/linfunc"
+    "$1" "$here/install.sh" "$copy" file
 }
 
-# copy_tree FROM TO: every file under FROM to the same place under TO.
-copy_tree() {
-    [ -d "$1" ] || return 0
-    find "$1" ! -type d | LC_ALL=C sort | while IFS= read -r file; do
-        target "$2${file#"$1"}"
-        cp "$file" "$2${file#"$1"}"
-    done
+# each_in_tree ACTION FROM TO: every file under FROM, to the same place
+# under TO. The list of files is taken whole first: a find that fails must
+# fail the install, which a pipe would hide.
+each_in_tree() {
+    [ -d "$2" ] || return 0
+    tree_files=$(find "$2" ! -type d) ||
+        die "не удалось прочесть $2" "could not read $2"
+    tree_files=$(printf '%s\n' "$tree_files" | LC_ALL=C sort)
+    while IFS= read -r tree_file; do
+        [ -n "$tree_file" ] || continue
+        "$1" "$tree_file" "$3${tree_file#"$2"}" file
+    done <<EOF
+$tree_files
+EOF
+}
+
+# check_target SOURCE TARGET KIND: notes TARGET in targets, and in
+# theirs when something is there that the earlier install did not put there.
+targets=
+theirs=
+check_target() {
+    targets=$targets$2$nl
+    if present "$2"; then
+        if [ -L "$2" ] || ! [ -f "$2" ] || ! listed "$2" "$old_files"; then
+            theirs=$theirs$2$nl
+        fi
+    fi
+}
+each_file check_target
+if [ -n "$theirs" ]; then
+    echo "install.sh: эти файлы поставлены не install.sh / these files were not put there by install.sh:" >&2
+    paths "$theirs"
+    echo "install.sh: они не тронуты; уберите или переименуйте их и запустите install.sh снова." >&2
+    echo "install.sh: they are left alone; move or rename them and run install.sh again." >&2
+    exit 1
+fi
+
+
+# ensure_dir DIR: makes DIR and its missing parents, noting each in
+# made_dirs, outermost first.
+ensure_dir() {
+    [ -d "$1" ] && return 0
+    ensure_dir "$(dirname "$1")" || return 1
+    mkdir "$1" || return 1
+    made_dirs=$made_dirs$1$nl
 }
 
 # The program's path as one word of an Exec line: quoted when it holds a
@@ -174,49 +383,91 @@ exec_word() {
         *) printf '%s' "$1" ;;
     esac
 }
-
-target "$bindir/linfunc"
-cp "$here/bin/linfunc" "$bindir/linfunc"
-chmod a+x "$bindir/linfunc"
-
 # The entries start the program by its full path: ~/.local/bin need not be
 # on PATH.
 program=$(exec_word "$bindir/linfunc")
-for entry in "$here"/share/applications/*.desktop; do
-    [ -f "$entry" ] || continue
-    dest=$datadir/applications/${entry##*/}
-    target "$dest"
-    LINFUNC_EXEC=$program awk '
-        /^Exec=/ {
-            n = split(substr($0, 6), word, " ")
-            line = "Exec="
-            replaced = 0
-            for (i = 1; i <= n; i++) {
-                if (!replaced && word[i] == "linfunc") { word[i] = ENVIRON["LINFUNC_EXEC"]; replaced = 1 }
-                line = line (i > 1 ? " " : "") word[i]
-            }
-            print line
-            next
-        }
-        { print }' "$entry" >"$dest"
-done
 
-copy_tree "$here/share/metainfo" "$datadir/metainfo"
-copy_tree "$here/share/icons" "$datadir/icons"
-copy_tree "$here/share/man" "$mandir"
-copy_tree "$here/share/doc/linfunc" "$datadir/doc/linfunc"
-copy_tree "$here/share/licenses/linfunc" "$datadir/licenses/linfunc"
+# stage SOURCE TARGET KIND: the file, copied beside TARGET.
+stage() {
+    ensure_dir "$(dirname "$2")" || return 1
+    stage_new=$(new_name "$2")
+    if present "$stage_new"; then
+        die "на месте временного файла уже что-то есть: $stage_new" "something is in the way of a temporary file: $stage_new"
+    fi
+    staged=$staged$2$nl
+    case $3 in
+        entry)
+            LINFUNC_EXEC=$program awk '
+                /^Exec=/ {
+                    n = split(substr($0, 6), word, " ")
+                    line = "Exec="
+                    replaced = 0
+                    for (i = 1; i <= n; i++) {
+                        if (!replaced && word[i] == "linfunc") { word[i] = ENVIRON["LINFUNC_EXEC"]; replaced = 1 }
+                        line = line (i > 1 ? " " : "") word[i]
+                    }
+                    print line
+                    next
+                }
+                { print }' "$1" >"$stage_new" || return 1
+            ;;
+        *) cp "$1" "$stage_new" || return 1 ;;
+    esac
+    [ "$3" != program ] || chmod a+x "$stage_new" || return 1
+}
 
-copy=$datadir/linfunc/install.sh
-target "$copy"
-cp "$here/install.sh" "$copy"
+ensure_dir "$listdir"
+# Only this user may change the list that later runs follow.
+chmod go-w "$listdir"
+private "$listdir" ||
+    die "папка $listdir не ваша; список установки в ней оставлять нельзя" \
+        "the folder $listdir is not yours; the install's list cannot be kept there"
+each_file stage
 
-mv "$log" "$manifest"
+# All is copied: each file moves into its place, an earlier one kept aside
+# (as a second name where the file system allows) until the list is written.
+while IFS= read -r file; do
+    [ -n "$file" ] || continue
+    if present "$file"; then
+        ln "$file" "$(old_name "$file")" 2>/dev/null || mv -f "$file" "$(old_name "$file")"
+        kept=$kept$file$nl
+    fi
+    mv -f "$(new_name "$file")" "$file"
+    replaced=$replaced$file$nl
+done <<EOF
+$staged
+EOF
+
+# The list: the folders of the earlier install that are still there, those
+# made now under the install's own folders, and every file.
+dirs=
+while IFS= read -r dir; do
+    [ -z "$dir" ] || ! [ -d "$dir" ] || listed "$dir" "$dirs" || dirs=$dirs$dir$nl
+done <<EOF
+$old_dirs
+EOF
+while IFS= read -r dir; do
+    [ -z "$dir" ] || ! own "$dir" || listed "$dir" "$dirs" || dirs=$dirs$dir$nl
+done <<EOF
+$made_dirs
+EOF
+write_list "$targets" "$dirs"
 finished=1
+
+# Past this point the new install stands; what is left of the old one is
+# only tidied away.
+while IFS= read -r file; do
+    [ -z "$file" ] || rm -f "$(old_name "$file")" || true
+done <<EOF
+$kept
+EOF
+while IFS= read -r file; do
+    [ -z "$file" ] || listed "$file" "$targets" || rm -f "$file" || true
+done <<EOF
+$old_files
+EOF
 refresh_caches
 
-again="sh '$copy' --uninstall"
-[ -z "$given_prefix" ] || again="sh '$copy' --prefix '$where' --uninstall"
 say "linfunc установлен: $bindir/linfunc, в меню — «Исследование линейной функции»." \
     "linfunc installed: $bindir/linfunc, in the menu as «Исследование линейной функции»."
 case ":${PATH:-}:" in

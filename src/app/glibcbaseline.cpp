@@ -99,22 +99,33 @@ LINFUNC_OWN int linfunc_clockwait_fallback(pthread_cond_t *cond, pthread_mutex_t
         return EINVAL;
     if (clock == CLOCK_REALTIME)
         return pthread_cond_timedwait(cond, mutex, deadline);
-    // The same time left, measured on the wall clock that timedwait knows.
-    // Its waiters check their own clock when they wake, so a wall clock set
-    // meanwhile can cost a spurious wake-up, never a missed deadline.
+    // The same time left, measured on the wall clock that timedwait knows. A
+    // wall clock set forward meanwhile ends the wait early, which its waiter,
+    // checking its own clock, takes for a spurious wake-up; one set back
+    // makes the wait longer by as much.
     timespec now{};
     timespec wall{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     clock_gettime(CLOCK_REALTIME, &wall);
-    long long left = (static_cast<long long>(deadline->tv_sec) - now.tv_sec) * kNanosPerSecond
-                     + (deadline->tv_nsec - now.tv_nsec);
+    // A far deadline (libstdc++'s for time_point::max() is 292 years on)
+    // would overflow the sums, so one wait lasts at most an hour and then
+    // ends as a spurious wake-up, which every waiter must expect.
+    constexpr long long longestWait = 3600;
+    long long left = 0;
+    bool far = false;
+    if (deadline->tv_sec >= now.tv_sec) {
+        const long long seconds = static_cast<long long>(deadline->tv_sec) - now.tv_sec;
+        far = seconds > longestWait;
+        left = far ? longestWait * kNanosPerSecond : seconds * kNanosPerSecond + (deadline->tv_nsec - now.tv_nsec);
+    }
     if (left < 0)
         left = 0;
-    long long at = static_cast<long long>(wall.tv_sec) * kNanosPerSecond + wall.tv_nsec + left;
+    const long long at = static_cast<long long>(wall.tv_sec) * kNanosPerSecond + wall.tv_nsec + left;
     timespec wallDeadline{};
     wallDeadline.tv_sec = static_cast<time_t>(at / kNanosPerSecond);
     wallDeadline.tv_nsec = static_cast<long>(at % kNanosPerSecond);
-    return pthread_cond_timedwait(cond, mutex, &wallDeadline);
+    const int result = pthread_cond_timedwait(cond, mutex, &wallDeadline);
+    return far && result == ETIMEDOUT ? 0 : result;
 }
 
 // From glibc 2.30; std::condition_variable waits on the steady clock through

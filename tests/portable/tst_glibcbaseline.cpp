@@ -125,6 +125,44 @@ void fallbackWait()
     check(result == 0 && signalled && waited < milliseconds(2000), "a signal wakes the fallback before its deadline");
 }
 
+// A wait with no end: libstdc++ turns steady_clock::time_point::max() into
+// this deadline, some 292 years on.
+void farFallbackWait()
+{
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    pthread_mutex_lock(&mutex);
+
+    const auto never = Clock::time_point::max().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(never);
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(seconds.count());
+    deadline.tv_nsec = static_cast<long>((never - seconds).count());
+
+    bool signalled = false;
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(milliseconds(100));
+        pthread_mutex_lock(&mutex);
+        signalled = true;
+        pthread_cond_signal(&cond);
+        pthread_mutex_unlock(&mutex);
+    });
+    const auto started = Clock::now();
+    int result = 0;
+    int waits = 0;
+    while (!signalled && result == 0 && waits < 1000) {
+        result = linfunc_clockwait_fallback(&cond, &mutex, CLOCK_MONOTONIC, &deadline);
+        ++waits;
+    }
+    const auto waited = Clock::now() - started;
+    pthread_mutex_unlock(&mutex);
+    signaller.join();
+    std::printf("time_point::max(): %d wait(s), result %d, %lld ms\n", waits, result,
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(waited).count()));
+    check(result == 0 && signalled && waits < 10 && waited >= milliseconds(90) && waited < milliseconds(2000),
+          "a deadline of time_point::max() waits for the signal, neither refused nor spinning");
+}
+
 void mathVersions()
 {
     volatile double one = 1.0;
@@ -142,6 +180,7 @@ int main()
     randomDevice();
     steadyWait();
     fallbackWait();
+    farFallbackWait();
     mathVersions();
     if (failures > 0) {
         std::printf("%d check(s) failed\n", failures);

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks install.sh of the portable tarball in a scratch folder: an install
 # for one user into a scratch home, one for everyone into a scratch prefix,
-# and that --uninstall leaves each exactly as it was before.
+# and that --uninstall leaves each exactly as it was before. Then what must
+# not be lost or taken: a file of the user's own where the program goes, an
+# upgrade that fails midway, an uninstall that can remove only a part, and
+# lists that others could have written or that name paths outside the
+# install's folders.
 #
 #   tst_install.sh TARBALL WORKDIR
 #
@@ -70,6 +74,20 @@ pupil_env=(env -i "HOME=$home" "XDG_DATA_HOME=$data" "PATH=$home/.local/bin:/usr
 pupil() { "${as_pupil[@]}" "${pupil_env[@]}" "$@"; }
 
 listing() { (cd "$1" && find . -printf '%y %m %u %p\n' | LC_ALL=C sort); }
+# The listing and every file's contents.
+snapshot() {
+    listing "$1"
+    (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0r md5sum)
+}
+# same_as BEFORE DIR WHAT: DIR's snapshot is still BEFORE.
+same_as() {
+    local after
+    after=$(snapshot "$2")
+    if [ "$1" != "$after" ]; then
+        diff <(echo "$1") <(echo "$after") >&2 || true
+        fail "$3 (< before, > after)"
+    fi
+}
 
 # The program an Exec value starts, past `env NAME=VALUE` words: the file's
 # string escapes undone, then the first word, unquoted if it is quoted.
@@ -155,6 +173,126 @@ if [ "$before" != "$after" ]; then
 fi
 pass "--uninstall leaves the home as it was"
 
+manifest="$data/linfunc/installed-files"
+copy="$data/linfunc/install.sh"
+# pupil_sh COMMAND: a shell command line run as the pupil.
+pupil_sh() { pupil sh -c "$1"; }
+
+# A file of the pupil's own at a place the install wants is never taken
+# over: the install refuses, names it, and changes nothing.
+declare -A own_files=(
+    [program]="$home/.local/bin/linfunc"
+    [menu-entry]="$data/applications/linfunc.desktop"
+    [manual-link]="$home/.local/share/man/man1/linfunc.1.gz"
+)
+for what in "${!own_files[@]}"; do
+    file=${own_files[$what]}
+    pupil mkdir -p "$(dirname "$file")"
+    if [ "$what" = manual-link ]; then
+        pupil ln -s /nonexistent/page.1.gz "$file"
+    else
+        pupil_sh "printf '#!/bin/sh\necho my own\n' >'$file'"
+    fi
+    before=$(snapshot "$home")
+    status=0
+    pupil "$top/install.sh" >"$work/own.log" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || fail "the install over the pupil's own $what succeeded: $(cat "$work/own.log")"
+    grep -qF "$file" "$work/own.log" && grep -q 'поставлены не install.sh' "$work/own.log" ||
+        fail "the refusal over the pupil's own $what does not name it in Russian: $(cat "$work/own.log")"
+    same_as "$before" "$home" "the refused install over the pupil's own $what changed the home"
+    rm -f "$file"
+done
+pass "a file of the pupil's own (${!own_files[*]}) is refused by name, and nothing changes"
+
+# An upgrade: a newer tarball whose program differs, that lacks one file of
+# the earlier one and has one of its own.
+old_top=$work/old/$(basename "$top")
+mkdir -p "$work/old"
+cp -a "$top" "$old_top"
+echo "an earlier note" >"$old_top/share/doc/linfunc/EARLIER"
+new_top=$work/new/$(basename "$top")
+mkdir -p "$work/new"
+cp -a "$top" "$new_top"
+printf 'newer' >>"$new_top/bin/linfunc"
+echo "a newer note" >"$new_top/share/doc/linfunc/NEWER"
+before_any=$(snapshot "$home")
+pupil "$old_top/install.sh" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "the earlier install failed"; }
+cmp -s "$old_top/bin/linfunc" "$home/.local/bin/linfunc" || fail "the earlier install put another program in place"
+
+# Each way an upgrade can fail midway, and what it must leave: the earlier
+# install as it was, byte for byte, its list too, and no temporary file.
+shims=$work/shims
+mkdir -p "$shims"
+# shim NAME TOOL BODY: a folder whose TOOL runs BODY (its arguments in "$@",
+# the last in $last) before the real one.
+shim() {
+    mkdir -p "$shims/$1"
+    printf '#!/bin/sh\nfor last; do :; done\n%s\nexec /usr/bin/env PATH=/usr/bin:/bin %s "$@"\n' "$3" "$2" >"$shims/$1/$2"
+    chmod 755 "$shims/$1" "$shims/$1/$2"
+}
+shim cp-fails cp 'case $last in */icons/*) echo "cp: no space left on device" >&2; exit 1 ;; esac'
+shim find-fails find 'case $1 in */share/icons) echo "find: cannot read $1" >&2; exit 1 ;; esac'
+shim move-fails mv 'case $last in */applications/linfunc.desktop) echo "mv: cannot move" >&2; exit 1 ;; esac'
+# Stopped by the user (Ctrl+C or a closed terminal) while copying.
+shim interrupted cp 'case $last in */icons/*) kill -TERM "$PPID" ;; esac'
+upgrade_failures=(cp-fails find-fails move-fails interrupted read-only-folder)
+earlier=$(snapshot "$home")
+for how in "${upgrade_failures[@]}"; do
+    path=$home/.local/bin:/usr/bin:/bin
+    if [ "$how" = read-only-folder ]; then
+        chmod a-w "$data/metainfo"
+    else
+        path=$shims/$how:$path
+    fi
+    status=0
+    "${as_pupil[@]}" env -i "HOME=$home" "XDG_DATA_HOME=$data" "PATH=$path" LANG=C.UTF-8 \
+        "$new_top/install.sh" >"$work/upgrade.log" 2>&1 || status=$?
+    [ "$how" != read-only-folder ] || chmod u+w "$data/metainfo"
+    [ "$status" -ne 0 ] || fail "the upgrade with $how succeeded: $(cat "$work/upgrade.log")"
+    grep -q 'прежняя установка осталась как была' "$work/upgrade.log" ||
+        fail "the failed upgrade ($how) does not say the earlier install is left: $(cat "$work/upgrade.log")"
+    same_as "$earlier" "$home" "the failed upgrade ($how) changed the earlier install"
+done
+cmp -s "$old_top/bin/linfunc" "$home/.local/bin/linfunc" || fail "a failed upgrade replaced the program"
+# Without a display the program starts, says it needs one and ends with 1;
+# a program left cut short could not start at all.
+status=0
+pupil "$home/.local/bin/linfunc" >/dev/null 2>&1 || status=$?
+[ "$status" -le 1 ] || fail "after the failed upgrades the earlier program does not start: status $status"
+pass "an upgrade failing midway (${upgrade_failures[*]}) leaves the earlier install byte for byte, and says so"
+
+pupil "$new_top/install.sh" >"$work/upgrade.log" 2>&1 || { cat "$work/upgrade.log" >&2; fail "the upgrade failed"; }
+cmp -s "$new_top/bin/linfunc" "$home/.local/bin/linfunc" || fail "the upgrade did not put the newer program in place"
+[ -f "$data/doc/linfunc/NEWER" ] || fail "the upgrade did not add the newer file"
+[ ! -e "$data/doc/linfunc/EARLIER" ] || fail "the upgrade left the earlier install's file that is gone from the newer one"
+leftovers=$(find "$home" -name '*.linfunc-new-*' -o -name '*.linfunc-old-*')
+[ -z "$leftovers" ] || fail "the upgrade left temporary files: $leftovers"
+pass "an upgrade replaces the program, adds what is new, removes what is gone, leaves nothing temporary"
+
+# An uninstall that can't remove everything removes the rest, keeps the
+# list of what is left, says what, exits non-zero, and can be run again.
+stuck_dir=$data/metainfo
+stuck=$(find "$stuck_dir" -type f | head -n 1)
+chmod a-w "$stuck_dir"
+for attempt in first second; do
+    status=0
+    pupil sh "$copy" --uninstall >"$work/uninstall.log" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || fail "the $attempt uninstall with a read-only $stuck_dir exited 0"
+    grep -qF "$stuck" "$work/uninstall.log" && grep -q 'не удалось удалить' "$work/uninstall.log" ||
+        fail "the $attempt uninstall does not name what it could not remove: $(cat "$work/uninstall.log")"
+    [ ! -e "$home/.local/bin/linfunc" ] && [ ! -e "$data/applications/linfunc.desktop" ] ||
+        fail "the $attempt uninstall stopped before removing the program and the menu entry"
+    [ -f "$manifest" ] && grep -qxF "f $stuck" "$manifest" ||
+        fail "the $attempt uninstall lost the list of what is left: $(cat "$manifest" 2>&1)"
+    ! grep -q "^f $home/.local/bin/linfunc\$" "$manifest" || fail "the list still names the removed program"
+    [ -f "$copy" ] || fail "the $attempt uninstall removed its own copy, which the rest still needs"
+done
+chmod u+w "$stuck_dir"
+pupil sh "$copy" --uninstall >"$work/uninstall.log" 2>&1 ||
+    { cat "$work/uninstall.log" >&2; fail "the uninstall run again, with nothing in its way, failed"; }
+same_as "$before_any" "$home" "the home differs after the uninstall was run again"
+pass "an uninstall in part removes the rest, lists and names what is left, exits non-zero, and finishes when run again"
+
 echo "-- for everyone, in $work/usrlocal"
 prefix="$work/usrlocal"
 nohome="$work/roothome"
@@ -183,6 +321,59 @@ if [ "$before" != "$after" ]; then
     fail "the prefix differs after --uninstall (< before, > after)"
 fi
 pass "--uninstall leaves the prefix as it was"
+
+as_admin() { env -i "HOME=$nohome" PATH=/usr/bin:/bin "$top/install.sh" --prefix "$prefix" "$@"; }
+
+# The admin's own program at the place is refused too.
+printf '#!/bin/sh\necho the school build\n' >"$prefix/bin/linfunc"
+before_own=$(snapshot "$prefix")
+status=0
+as_admin >"$work/own.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] && grep -qF "$prefix/bin/linfunc" "$work/own.log" ||
+    fail "the install over the admin's own $prefix/bin/linfunc was not refused by name: $(cat "$work/own.log")"
+same_as "$before_own" "$prefix" "the refused install changed the prefix"
+rm "$prefix/bin/linfunc"
+before_lists=$(snapshot "$prefix")
+pass "--prefix refuses a program of the admin's own, by name, and changes nothing"
+
+# A list is followed only when it is this user's alone and names nothing
+# outside the prefix: here each spoilt list also names a file outside it,
+# which neither --uninstall nor an upgrade may remove.
+outside=$work/outside
+mkdir -p "$outside"
+echo "not linfunc's" >"$outside/canary"
+as_admin >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "the install into --prefix failed"; }
+list=$prefix/share/linfunc/installed-files
+cp "$list" "$work/list.kept"
+spoilt=(outside dot-dot group-can-write others-can-write folder-others-can-write)
+[ "$(id -u)" -ne 0 ] || spoilt+=(list-of-another-user folder-of-another-user)
+for how in "${spoilt[@]}"; do
+    line="f $outside/canary"
+    case $how in
+        dot-dot) line="f $prefix/../outside/canary" ;;
+        group-can-write) chmod g+w "$list" ;;
+        others-can-write) chmod o+w "$list" ;;
+        folder-others-can-write) chmod o+w "$(dirname "$list")" ;;
+        list-of-another-user) chown 65534 "$list" ;;
+        folder-of-another-user) chown 65534 "$(dirname "$list")" ;;
+    esac
+    echo "$line" >>"$list"
+    for run in --uninstall upgrade; do
+        status=0
+        if [ "$run" = upgrade ]; then as_admin; else as_admin --uninstall; fi >"$work/spoilt.log" 2>&1 || status=$?
+        [ "$status" -ne 0 ] || fail "$run followed a list ($how): $(cat "$work/spoilt.log")"
+        grep -q 'ничего не делается' "$work/spoilt.log" || fail "$run on a list ($how) says: $(cat "$work/spoilt.log")"
+        [ -f "$outside/canary" ] || fail "$run on a list ($how) removed a file outside the prefix"
+        [ -f "$prefix/bin/linfunc" ] || fail "$run on a list ($how) removed the program"
+    done
+    chown "$(id -u)" "$list" "$(dirname "$list")"
+    chmod 755 "$(dirname "$list")"
+    cp "$work/list.kept" "$list"
+    chmod 644 "$list"
+done
+as_admin --uninstall >"$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; fail "the uninstall from --prefix failed"; }
+same_as "$before_lists" "$prefix" "the prefix differs after the spoilt lists and the uninstall"
+pass "a list naming a path outside the prefix, or one others could write, is not followed (${spoilt[*]})"
 
 status=0
 "$top/install.sh" --prefix "$prefix" --bogus >/dev/null 2>"$work/bad.log" || status=$?

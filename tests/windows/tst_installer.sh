@@ -32,9 +32,18 @@ pass() {
 title="Исследование линейной функции"
 drive=$LINFUNC_WINEPREFIX/drive_c
 program="$drive/Program Files/linfunc"
-start_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/$title/$title.lnk"
+start_folder="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/$title"
+start_menu="$start_folder/$title.lnk"
 desktop="$drive/users/Public/Desktop/$title.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\linfunc'
+
+# The Start-menu folder holds the program's shortcut and nothing else: no
+# uninstaller, which Settings' list of apps offers, and nothing in English.
+start_only() {
+    local names
+    names=$(cd "$start_folder" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
+    [ "$names" = "$title.lnk" ] || fail "the Start-menu folder holds: $(tr '\n' '|' <<<"$names")"
+}
 
 # The prefix is made by the first program run in it.
 "$wine_run" wineboot -i >/dev/null 2>&1
@@ -46,6 +55,7 @@ wineserver -w
 [ -f "$program/LICENSE.txt" ] || fail "no licence beside the program"
 [ -f "$start_menu" ] || fail "no Start-menu entry \"$title\""
 [ -f "$desktop" ] || fail "no desktop shortcut \"$title\""
+start_only
 pass "installed into Program Files, with the Start-menu entry and the desktop shortcut \"$title\""
 
 # reg export writes UTF-16, which keeps the Russian name intact; the
@@ -80,6 +90,7 @@ wineserver -w
 bash "$here/tst_wizard.sh" "$setup" "$driver"
 [ -f "$program/bin/linfunc.exe" ] || fail "the wizard put no linfunc.exe into Program Files"
 [ -f "$start_menu" ] || fail "the wizard made no Start-menu entry \"$title\""
+start_only
 [ -f "$desktop" ] || fail "the wizard made no desktop shortcut \"$title\""
 pass "the wizard installed the program with its Start-menu entry and desktop shortcut"
 rm -rf "$LINFUNC_WINEPREFIX"

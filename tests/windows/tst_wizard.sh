@@ -7,6 +7,7 @@
 # Usage: tst_wizard.sh SETUP.EXE X11DRIVER, with LINFUNC_WINEPREFIX naming a
 # prefix without linfunc and with nothing running in it.
 #   LINFUNC_WIZARD_SHOTS   a folder: keep a screenshot of every page there
+#   LINFUNC_WINDOWTEXTS    windowtexts.exe, if not in build/ beside SETUP.EXE
 # shellcheck source=tests/x11/session.sh
 source "$(dirname "$0")/../x11/session.sh"
 
@@ -15,8 +16,11 @@ source "$(dirname "$0")/../x11/session.sh"
 export LC_ALL=ru_RU.UTF-8
 title="Исследование линейной функции"
 shots=${LINFUNC_WIZARD_SHOTS:-}
+# The Windows program that reads a window's texts, from the tests' build.
+window_texts=${LINFUNC_WINDOWTEXTS:-$(dirname "$linfunc")/build/windowtexts.exe}
 
 [ -f "$linfunc" ] || fail "no installer at $linfunc"
+[ -f "$window_texts" ] || fail "no windowtexts.exe at $window_texts"
 start_x
 started=$SECONDS
 # As Explorer starts it; the program that its finish page starts writes to
@@ -98,7 +102,15 @@ press Return
 expect_header_page Start-menu
 seek 3096fa 60 117 10 "the Start-menu page shows no selected folder name"
 probe 100 240 ffffff "the Start-menu page shows no list of folders"
-pass "the Start-menu page"
+# Its texts name the menu «Пуск», in the quotes of every other page.
+texts=$("$(dirname "$0")/../../cmake/wine-run" "$window_texts" "Установка программы «$title»" 2>&1) ||
+    fail "cannot read the wizard's texts: $texts"
+grep -q 'Папка в меню «Пуск»' <<<"$texts" || fail "the Start-menu page's title is not «Папка в меню «Пуск»»: $texts"
+[ "$(grep -c 'Пуск' <<<"$texts")" -ge 3 ] || fail "the Start-menu page names «Пуск» in fewer than 3 texts: $texts"
+if grep 'Пуск' <<<"$texts" | grep -v '«Пуск»' >&2; then
+    fail "the Start-menu page names the menu without «»"
+fi
+pass "the Start-menu page, its texts with «Пуск»: $(grep -m 1 'Пуск' <<<"$texts")"
 shoot 4-startmenu
 press Return
 
