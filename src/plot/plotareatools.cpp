@@ -34,13 +34,35 @@ QString coordinate(double value)
     return text;
 }
 
+// Empty when the encoder refused the picture: libpng takes no picture wider
+// or taller than a million pixels, and memory may run out.
 QByteArray pngOf(const QImage &picture)
 {
     QByteArray png;
     QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return QByteArray();
     return png;
+}
+
+// An unbuffered write stops short, with no error, when the disk fills up in
+// the middle of it; the next write then fails with the system's reason.
+bool writeAll(QSaveFile &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 chunk = file.write(bytes.constData() + written, bytes.size() - written);
+        if (chunk <= 0)
+            return false;
+        written += chunk;
+    }
+    return true;
+}
+
+QString saveFailure(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Не удалось сохранить рисунок в файл «%1»: %2.")
+            .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString saveFailure(const QSaveFile &file, const QString &fileName)
@@ -63,8 +85,7 @@ QString saveFailure(const QSaveFile &file, const QString &fileName)
         reason = QStringLiteral("файл с таким именем здесь создать нельзя");
     else
         reason = QStringLiteral("запись на диск не удалась");
-    return QStringLiteral("Не удалось сохранить рисунок в файл «%1»: %2.")
-            .arg(QDir::toNativeSeparators(fileName), reason);
+    return saveFailure(fileName, reason);
 }
 
 #ifndef Q_OS_WASM
@@ -113,17 +134,25 @@ QString graphFileBaseName(const QString &formula)
     return QStringLiteral("График %1").arg(name);
 }
 
-QString saveGraph(PlotWindow &window, const QString &fileName)
+QString savePicture(const QImage &picture, const QString &fileName)
 {
-    // Into a file beside the old one, renamed over it only once it is whole.
-    // Unbuffered, so that a write that fails (a full disk) fails in write(),
-    // where QSaveFile notes it: a buffer flushed only by commit() would lose
-    // its error there, and an empty file would replace the old one.
+    const QByteArray png = pngOf(picture);
+    if (png.isEmpty())
+        return saveFailure(fileName, QStringLiteral("рисунок не удалось перевести в формат PNG"));
+    // Into a file beside the old one, renamed over it only once it is whole;
+    // a copy left unfinished goes with the QSaveFile. Unbuffered, so that a
+    // write that fails (a full disk) fails in write(), where QSaveFile notes
+    // it: a buffer flushed only by commit() would lose its error there, and
+    // an empty file would replace the old one.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(pngOf(graphPicture(window))) < 0
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, png) || !file.commit())
         return saveFailure(file, fileName);
     return QString();
+}
+
+QString saveGraph(PlotWindow &window, const QString &fileName)
+{
+    return savePicture(graphPicture(window), fileName);
 }
 
 #ifndef Q_OS_WASM

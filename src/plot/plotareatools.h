@@ -34,6 +34,10 @@ QString graphFileBaseName(const QString &formula);
 // sentence for the user, or an empty text.
 QString saveGraph(PlotWindow &window, const QString &fileName);
 
+// The same for any picture: nothing is written unless the PNG encoder takes
+// it whole.
+QString savePicture(const QImage &picture, const QString &fileName);
+
 #ifndef Q_OS_WASM
 // The window's formula label as a heading over its graph picture, which fills
 // the rest of the printer's page with its proportions kept. False when the

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -157,8 +159,9 @@ public:
         return m_made;
     }
 
-    // Fills what room the mount has left.
-    bool fill() const
+    // Fills the room the mount has left, then gives back the last bytes of
+    // the filler: a whole number of the file system's blocks.
+    bool fill(qint64 leave) const
     {
         QFile filler(QFile::decodeName(m_dir) + QStringLiteral("/filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -166,7 +169,7 @@ public:
         const QByteArray block(4096, 'f');
         while (filler.write(block) == block.size()) {
         }
-        return filler.error() == QFileDevice::ResourceError;
+        return filler.error() == QFileDevice::ResourceError && filler.resize(filler.size() - leave);
     }
 
 private:
@@ -362,30 +365,39 @@ void tst_SavePrint::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("encodable");
     QTest::addColumn<QString>("reason");
 
     // Root writes into a folder that only its permissions protect, so for
     // root the folder is made a read-only mount; Windows marks no folder
-    // read-only. A full disk is a small mount filled up, which needs root.
+    // read-only. A full disk is a small mount filled up, which needs root;
+    // room for a part of the picture makes the write stop short, with no
+    // error, once the disk is full.
     QTest::newRow("read-only folder") << "read-only"
-                                      << "graph.png"
-                                      << "в эту папку нельзя записывать";
+                                      << "graph.png" << qint64(-1) << true << "в эту папку нельзя записывать";
     QTest::newRow("full disk") << "full"
-                               << "graph.png"
-                               << "на диске не хватает места";
+                               << "graph.png" << qint64(0) << true << "на диске не хватает места";
+    QTest::newRow("less room than the picture") << "full"
+                                                << "graph.png" << qint64(8192) << true << "на диске не хватает места";
     // The file itself fits the file system's limit of 255, its temporary copy
     // beside it does not: a failure that root can't get round either.
-    QTest::newRow("name too long for its copy")
-            << "long" << QString(246, QLatin1Char('g')) + QStringLiteral(".png") << "имя файла слишком длинное";
+    QTest::newRow("name too long for its copy") << "long" << QString(246, QLatin1Char('g')) + QStringLiteral(".png")
+                                                << qint64(-1) << true << "имя файла слишком длинное";
     QTest::newRow("folder is a file") << "plain-file/inside"
-                                      << "graph.png"
-                                      << "такой папки нет";
+                                      << "graph.png" << qint64(-1) << true << "такой папки нет";
+    // libpng refuses a picture more than a million pixels wide.
+    QTest::newRow("encoder refuses the picture")
+            << "wide"
+            << "graph.png" << qint64(-1) << false << "рисунок не удалось перевести в формат PNG";
 }
 
 void tst_SavePrint::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
+    QFETCH(qint64, room);
+    QFETCH(bool, encodable);
     QFETCH(QString, reason);
 
     const QString top = m_scratch.filePath(
@@ -408,7 +420,7 @@ void tst_SavePrint::failedSaveKeepsTheOldFile()
     if (!folderIsFile && !writeFile(fileName, old))
         QSKIP("this file system refuses the old file's name too");
     if (folder == QLatin1String("full"))
-        QVERIFY(mount->fill());
+        QVERIFY(mount->fill(room));
     const QString probe = QDir(dir).filePath(QStringLiteral("probe"));
     if (folder == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
@@ -426,7 +438,21 @@ void tst_SavePrint::failedSaveKeepsTheOldFile()
 
     PlotWindow window(functionKind(3), fixedBuild());
     buildOnce(window);
-    const QString failure = saveGraph(window, fileName);
+    if (room > 0) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && graphPicture(window).save(&buffer, "PNG"));
+        const qint64 free = QStorageInfo(dir).bytesAvailable();
+        QVERIFY2(free > 0 && free < png.size(), qPrintable(QStringLiteral("%1 of %2").arg(free).arg(png.size())));
+    }
+    QString failure;
+    if (encodable) {
+        failure = saveGraph(window, fileName);
+    } else {
+        QImage wide(1000001, 1, QImage::Format_RGB32);
+        wide.fill(kCurve);
+        failure = savePicture(wide, fileName);
+    }
     window.close();
 
     QVERIFY2(failure.contains(reason), qPrintable(failure));
