@@ -231,6 +231,15 @@ void tst_SavePrint::initTestCase()
     // Qt's own dialogs in Russian, as the program has them.
     prepareApplication();
     QVERIFY(m_scratch.isValid());
+#ifndef Q_OS_WIN
+    // A home of the suite's own, empty but for the pictures folder: what a
+    // run before left there would steer the dialogs of this one.
+    const QDir home = QDir::home();
+    QCOMPARE(home.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Pictures"});
+    QCOMPARE(QDir(home.filePath(QStringLiteral("Pictures")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+#endif
 }
 
 void tst_SavePrint::cleanup()
