@@ -517,6 +517,7 @@ void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     QVERIFY(printGraph(window, printer));
+    const QSize shown = graphPicture(window).size();
     window.close();
 
 #ifdef Q_OS_WIN
@@ -559,6 +560,18 @@ void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
     QVERIFY(std::abs(heading.box.center().x() - picture.center().x()) < 10);
     QVERIFY2(heading.box.width() < picture.width() / 2, "no heading over the picture");
     QVERIFY(picture.contains(curve.box));
+    // The whole picture keeps the proportions it has on the screen, so that
+    // the grid's cells stay square: the window's background, left of the plot
+    // area and in a strip above it, marks its edges.
+    const QRect whole = test::findInk(page, below, [](QRgb p) { return near(p, qRgb(0x80, 0x80, 0xFF)); }).box;
+    QVERIFY(whole.contains(picture));
+    const double aspect = double(whole.width()) / whole.height();
+    const double shownAspect = double(shown.width()) / shown.height();
+    QVERIFY2(std::abs(aspect / shownAspect - 1) < 0.01, qPrintable(QStringLiteral("%1x%2 printed, %3x%4 shown")
+                                                                           .arg(whole.width())
+                                                                           .arg(whole.height())
+                                                                           .arg(shown.width())
+                                                                           .arg(shown.height())));
 
     // The legend line in the curve colour, left of the plot area: the columns
     // of its grid are the long dark runs.
