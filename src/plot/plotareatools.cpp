@@ -1,5 +1,6 @@
 #include "plot/plotareatools.h"
 
+#include "plot/graphprint.h"
 #include "plot/plotwindow.h"
 
 #include <QAction>
@@ -11,14 +12,9 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMessageBox>
-#include <QPainter>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolTip>
-#ifndef Q_OS_WASM
-#include <QPrintDialog>
-#include <QPrinter>
-#endif
 
 namespace linfunc {
 
@@ -88,9 +84,8 @@ QString saveFailure(const QSaveFile &file, const QString &fileName)
     return saveFailure(fileName, reason);
 }
 
-#ifndef Q_OS_WASM
-// Where the save dialog opens: the folder of the last save in this session,
-// at first the user's pictures. Nothing of it is kept after the program ends.
+} // namespace
+
 QString &saveFolder()
 {
     static QString folder;
@@ -101,9 +96,6 @@ QString &saveFolder()
     }
     return folder;
 }
-#endif
-
-} // namespace
 
 QImage graphPicture(PlotWindow &window)
 {
@@ -155,27 +147,6 @@ QString saveGraph(PlotWindow &window, const QString &fileName)
     return savePicture(graphPicture(window), fileName);
 }
 
-#ifndef Q_OS_WASM
-bool printGraph(PlotWindow &window, QPrinter &printer)
-{
-    const QImage picture = graphPicture(window);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    // The painter's window is the printable area, in printer pixels; the
-    // label's font is in points, so it comes out at its size on paper.
-    const QRect page = painter.window();
-    painter.setFont(window.Label2->font());
-    const int line = painter.fontMetrics().height();
-    painter.drawText(QRect(page.left(), page.top(), page.width(), line), Qt::AlignHCenter | Qt::AlignTop,
-                     window.Label2->text());
-    const QRect room = page.adjusted(0, line + line / 2, 0, 0);
-    const QSize size = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size), picture);
-    return painter.end();
-}
-#endif
-
 QString coordinateText(const DrawingSurface &surface, QPoint pixel)
 {
     const QSize size = surface.surfaceSize();
@@ -202,9 +173,9 @@ PlotAreaTools::PlotAreaTools(PlotWindow &window) : QObject(&window), m_window(wi
             &PlotAreaTools::copyGraph);
     connect(addCommand(QStringLiteral("Сохранить рисунок…"), QKeySequence::Save), &QAction::triggered, this,
             &PlotAreaTools::saveGraphAs);
-#ifndef Q_OS_WASM
+#if defined(QT_PRINTSUPPORT_LIB) && QT_CONFIG(printdialog) && QT_CONFIG(filedialog)
     connect(addCommand(QStringLiteral("Печать…"), QKeySequence::Print), &QAction::triggered, this,
-            &PlotAreaTools::printGraphOnPaper);
+            [this] { printGraphFromDialog(m_window); });
 #endif
     m_picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     // While a tooltip is up, Qt asks again at every mouse move: the
@@ -232,9 +203,12 @@ void PlotAreaTools::saveGraphAs()
 {
     const QString name = graphFileBaseName(m_window.Label2->text()) + QStringLiteral(".png");
 #ifdef Q_OS_WASM
-    // The browser's download: it asks where, or puts it in Downloads.
+    // A page has no files of the user's to choose among: the picture is a
+    // download, and the browser asks where or puts it in Downloads. No Qt
+    // feature tells the two apart; Qt's own file functions ask the platform.
     QFileDialog::saveFileContent(pngOf(graphPicture(m_window)), name);
-#else
+    return;
+#endif
     QFileDialog dialog(&m_window, QStringLiteral("Сохранить рисунок"), QDir(saveFolder()).filePath(name),
                        QStringLiteral("Рисунок PNG (*.png)"));
     dialog.setObjectName(QStringLiteral("saveGraphDialog"));
@@ -247,28 +221,7 @@ void PlotAreaTools::saveGraphAs()
     const QString failure = saveGraph(m_window, fileName);
     if (!failure.isEmpty())
         warn(QStringLiteral("Рисунок не сохранён"), failure);
-#endif
 }
-
-#ifndef Q_OS_WASM
-void PlotAreaTools::printGraphOnPaper()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(graphFileBaseName(m_window.Label2->text()));
-    QPrintDialog dialog(&printer, &m_window);
-    dialog.setObjectName(QStringLiteral("printGraphDialog"));
-    // One page: no page ranges, selection or current page to choose from.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!printGraph(m_window, printer))
-        warn(QStringLiteral("Рисунок не напечатан"),
-             printer.outputFileName().isEmpty()
-                     ? QStringLiteral("Не удалось начать печать на принтере «%1».").arg(printer.printerName())
-                     : QStringLiteral("Не удалось записать файл «%1».")
-                               .arg(QDir::toNativeSeparators(printer.outputFileName())));
-}
-#endif
 
 void PlotAreaTools::warn(const QString &title, const QString &text)
 {

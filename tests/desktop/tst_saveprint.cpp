@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "fixedbuild.h"
 #include "plot/functionkind.h"
+#include "plot/graphprint.h"
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
 #include "testsupport.h"
