@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -221,6 +223,8 @@ private slots:
     void pdfThatCannotBeWrittenIsReported();
     void printDialogMakesThePdf_data();
     void printDialogMakesThePdf();
+    void printWithNoPrinterOffersAPdf_data();
+    void printWithNoPrinterOffersAPdf();
 
 private:
     // Scratch files live in the build tree, beside the suite.
@@ -640,6 +644,94 @@ void tst_SavePrint::printDialogMakesThePdf()
         return;
     const QString info = pdfInfo(pdf);
     QVERIFY2(onePage(info), qPrintable(info));
+}
+
+void tst_SavePrint::printWithNoPrinterOffersAPdf_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::newRow("PDF wanted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void tst_SavePrint::printWithNoPrinterOffersAPdf()
+{
+    QFETCH(bool, wanted);
+    // On Linux the suite asks a print server that isn't there.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is set up here");
+    const QString pdf = m_scratch.filePath(QStringLiteral("no-printer-%1.pdf").arg(wanted));
+    PlotWindow window(functionKind(3), fixedBuild());
+    buildOnce(window);
+
+    // Qt's own print dialog offers the PDF itself, as its only printer.
+    QStringList printersOffered;
+    CatchShow print(QStringLiteral("printGraphDialog"), [&](QWidget *widget) {
+        auto *dialog = qobject_cast<QPrintDialog *>(widget);
+        QVERIFY(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        for (int i = 0; i < printers->count(); ++i)
+            printersOffered << printers->itemText(i) + (i == printers->currentIndex() ? QStringLiteral(" *") : "");
+        dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+        if (wanted)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    // The system's print dialog has nothing to offer without a printer.
+    QStringList said;
+    CatchShow question(QStringLiteral("noPrinterMessage"), [&](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(box);
+        said << box->windowTitle() << box->text();
+        const auto buttons = box->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            said << button->text();
+            if (button->text() == (wanted ? QStringLiteral("Сохранить в PDF…") : QStringLiteral("Отмена")))
+                button->click();
+        }
+    });
+    QString offeredName;
+    CatchShow file(QStringLiteral("printPdfDialog"), [&](QWidget *widget) {
+        auto *files = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(files);
+        offeredName = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        files->selectFile(pdf);
+        static_cast<QDialog *>(files)->accept();
+    });
+    command(window, false, QString(), QKeySequence::Print);
+    QTRY_COMPARE(print.caught() + question.caught(), 1);
+    if (wanted)
+        QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+    else
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    window.close();
+
+    if (print.caught() == 1) {
+        QCOMPARE(printersOffered.size(), 1);
+        QVERIFY2(printersOffered.constFirst().contains(QStringLiteral("PDF")), qPrintable(printersOffered.join(',')));
+        QVERIFY2(printersOffered.constFirst().endsWith(QStringLiteral(" *")), qPrintable(printersOffered.join(',')));
+    } else {
+        QVERIFY2(said.size() == 4 && said.at(1).startsWith(QStringLiteral("Принтер не настроен.")),
+                 qPrintable(said.join('|')));
+        QCOMPARE(file.caught(), wanted ? 1 : 0);
+        if (wanted)
+            QCOMPARE(offeredName, QStringLiteral("График y = kx + b.pdf"));
+    }
+#ifdef Q_OS_WIN
+    QCOMPARE(question.caught(), 1);
+#endif
+    QCOMPARE(QFileInfo::exists(pdf), wanted);
+    if (!wanted)
+        return;
+#ifdef Q_OS_WIN
+    QCOMPARE(QString::fromLatin1(contents(pdf)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+#else
+    if (QStringLiteral(LINFUNC_PDFINFO).isEmpty())
+        return;
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(onePage(info), qPrintable(info));
+#endif
 }
 
 QTEST_MAIN(tst_SavePrint)
