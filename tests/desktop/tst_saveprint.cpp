@@ -119,6 +119,37 @@ QString pdfInfo(const QString &pdf)
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
+// How the PDF's pages scale the pictures they draw, across and down: Qt's
+// writer puts a picture's own size in the step just before it draws it. The
+// page streams are zlib's, which qUncompress reads after a size it may
+// grow.
+QList<QPointF> pictureScales(const QByteArray &pdf)
+{
+    QList<QPointF> scales;
+    static const QRegularExpression stream(QStringLiteral("stream\\r?\\n"));
+    static const QRegularExpression drawn(QStringLiteral(
+            "([-0-9.]+) 0 0 ([-0-9.]+) [-0-9.]+ [-0-9.]+ cm\\s+\\d+ 0 0 -?\\d+ [-0-9.]+ [-0-9.]+ cm\\s*/Im\\d+\\s+Do"));
+    const QString text = QString::fromLatin1(pdf);
+    for (auto it = stream.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const qsizetype end = pdf.indexOf("endstream", match.capturedEnd());
+        if (end < 0)
+            break;
+        // Only zlib's streams: a font or a picture may be stored as it is.
+        if (pdf.at(match.capturedEnd()) != '\x78')
+            continue;
+        QByteArray packed(4, '\0');
+        packed[1] = 1;
+        packed += pdf.mid(match.capturedEnd(), end - match.capturedEnd());
+        const QString page = QString::fromLatin1(qUncompress(packed));
+        for (auto draw = drawn.globalMatch(page); draw.hasNext();) {
+            const auto step = draw.next();
+            scales.append(QPointF(step.captured(1).toDouble(), step.captured(2).toDouble()));
+        }
+    }
+    return scales;
+}
+
 bool onePage(const QString &info)
 {
     return info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")));
@@ -524,6 +555,12 @@ void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
     QVERIFY(printGraph(window, printer));
     const QSize shown = graphPicture(window).size();
     window.close();
+    // Drawn as large across as down: the grid's cells stay square.
+    const QList<QPointF> scales = pictureScales(contents(pdf));
+    QCOMPARE(scales.size(), 1);
+    QVERIFY2(
+            scales.constFirst().x() > 0 && std::abs(scales.constFirst().x() / scales.constFirst().y() - 1) < 0.005,
+            qPrintable(QStringLiteral("%1 across, %2 down").arg(scales.constFirst().x()).arg(scales.constFirst().y())));
 
 #ifdef Q_OS_WIN
     // wine starts no Linux program, poppler's neither: the PDF's own objects
