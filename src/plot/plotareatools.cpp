@@ -1,5 +1,6 @@
 #include "plot/plotareatools.h"
 
+#include "plot/graphprint.h"
 #include "plot/plotwindow.h"
 
 #include <QAction>
@@ -11,14 +12,9 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMessageBox>
-#include <QPainter>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolTip>
-#ifndef Q_OS_WASM
-#include <QPrintDialog>
-#include <QPrinter>
-#endif
 
 namespace linfunc {
 
@@ -34,13 +30,35 @@ QString coordinate(double value)
     return text;
 }
 
+// Empty when the encoder refused the picture: libpng takes no picture wider
+// or taller than a million pixels, and memory may run out.
 QByteArray pngOf(const QImage &picture)
 {
     QByteArray png;
     QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return QByteArray();
     return png;
+}
+
+// An unbuffered write stops short, with no error, when the disk fills up in
+// the middle of it; the next write then fails with the system's reason.
+bool writeAll(QSaveFile &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 chunk = file.write(bytes.constData() + written, bytes.size() - written);
+        if (chunk <= 0)
+            return false;
+        written += chunk;
+    }
+    return true;
+}
+
+QString saveFailure(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Не удалось сохранить рисунок в файл «%1»: %2.")
+            .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 QString saveFailure(const QSaveFile &file, const QString &fileName)
@@ -63,13 +81,11 @@ QString saveFailure(const QSaveFile &file, const QString &fileName)
         reason = QStringLiteral("файл с таким именем здесь создать нельзя");
     else
         reason = QStringLiteral("запись на диск не удалась");
-    return QStringLiteral("Не удалось сохранить рисунок в файл «%1»: %2.")
-            .arg(QDir::toNativeSeparators(fileName), reason);
+    return saveFailure(fileName, reason);
 }
 
-#ifndef Q_OS_WASM
-// Where the save dialog opens: the folder of the last save in this session,
-// at first the user's pictures. Nothing of it is kept after the program ends.
+} // namespace
+
 QString &saveFolder()
 {
     static QString folder;
@@ -80,9 +96,6 @@ QString &saveFolder()
     }
     return folder;
 }
-#endif
-
-} // namespace
 
 QImage graphPicture(PlotWindow &window)
 {
@@ -113,39 +126,26 @@ QString graphFileBaseName(const QString &formula)
     return QStringLiteral("График %1").arg(name);
 }
 
-QString saveGraph(PlotWindow &window, const QString &fileName)
+QString savePicture(const QImage &picture, const QString &fileName)
 {
-    // Into a file beside the old one, renamed over it only once it is whole.
-    // Unbuffered, so that a write that fails (a full disk) fails in write(),
-    // where QSaveFile notes it: a buffer flushed only by commit() would lose
-    // its error there, and an empty file would replace the old one.
+    const QByteArray png = pngOf(picture);
+    if (png.isEmpty())
+        return saveFailure(fileName, QStringLiteral("рисунок не удалось перевести в формат PNG"));
+    // Into a file beside the old one, renamed over it only once it is whole;
+    // a copy left unfinished goes with the QSaveFile. Unbuffered, so that a
+    // write that fails (a full disk) fails in write(), where QSaveFile notes
+    // it: a buffer flushed only by commit() would lose its error there, and
+    // an empty file would replace the old one.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(pngOf(graphPicture(window))) < 0
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, png) || !file.commit())
         return saveFailure(file, fileName);
     return QString();
 }
 
-#ifndef Q_OS_WASM
-bool printGraph(PlotWindow &window, QPrinter &printer)
+QString saveGraph(PlotWindow &window, const QString &fileName)
 {
-    const QImage picture = graphPicture(window);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    // The painter's window is the printable area, in printer pixels; the
-    // label's font is in points, so it comes out at its size on paper.
-    const QRect page = painter.window();
-    painter.setFont(window.Label2->font());
-    const int line = painter.fontMetrics().height();
-    painter.drawText(QRect(page.left(), page.top(), page.width(), line), Qt::AlignHCenter | Qt::AlignTop,
-                     window.Label2->text());
-    const QRect room = page.adjusted(0, line + line / 2, 0, 0);
-    const QSize size = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size), picture);
-    return painter.end();
+    return savePicture(graphPicture(window), fileName);
 }
-#endif
 
 QString coordinateText(const DrawingSurface &surface, QPoint pixel)
 {
@@ -173,9 +173,9 @@ PlotAreaTools::PlotAreaTools(PlotWindow &window) : QObject(&window), m_window(wi
             &PlotAreaTools::copyGraph);
     connect(addCommand(QStringLiteral("Сохранить рисунок…"), QKeySequence::Save), &QAction::triggered, this,
             &PlotAreaTools::saveGraphAs);
-#ifndef Q_OS_WASM
+#if defined(QT_PRINTSUPPORT_LIB) && QT_CONFIG(printdialog) && QT_CONFIG(filedialog)
     connect(addCommand(QStringLiteral("Печать…"), QKeySequence::Print), &QAction::triggered, this,
-            &PlotAreaTools::printGraphOnPaper);
+            [this] { printGraphFromDialog(m_window); });
 #endif
     m_picture->setContextMenuPolicy(Qt::ActionsContextMenu);
     // While a tooltip is up, Qt asks again at every mouse move: the
@@ -203,9 +203,12 @@ void PlotAreaTools::saveGraphAs()
 {
     const QString name = graphFileBaseName(m_window.Label2->text()) + QStringLiteral(".png");
 #ifdef Q_OS_WASM
-    // The browser's download: it asks where, or puts it in Downloads.
+    // A page has no files of the user's to choose among: the picture is a
+    // download, and the browser asks where or puts it in Downloads. No Qt
+    // feature tells the two apart; Qt's own file functions ask the platform.
     QFileDialog::saveFileContent(pngOf(graphPicture(m_window)), name);
-#else
+    return;
+#endif
     QFileDialog dialog(&m_window, QStringLiteral("Сохранить рисунок"), QDir(saveFolder()).filePath(name),
                        QStringLiteral("Рисунок PNG (*.png)"));
     dialog.setObjectName(QStringLiteral("saveGraphDialog"));
@@ -218,28 +221,7 @@ void PlotAreaTools::saveGraphAs()
     const QString failure = saveGraph(m_window, fileName);
     if (!failure.isEmpty())
         warn(QStringLiteral("Рисунок не сохранён"), failure);
-#endif
 }
-
-#ifndef Q_OS_WASM
-void PlotAreaTools::printGraphOnPaper()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(graphFileBaseName(m_window.Label2->text()));
-    QPrintDialog dialog(&printer, &m_window);
-    dialog.setObjectName(QStringLiteral("printGraphDialog"));
-    // One page: no page ranges, selection or current page to choose from.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!printGraph(m_window, printer))
-        warn(QStringLiteral("Рисунок не напечатан"),
-             printer.outputFileName().isEmpty()
-                     ? QStringLiteral("Не удалось начать печать на принтере «%1».").arg(printer.printerName())
-                     : QStringLiteral("Не удалось записать файл «%1».")
-                               .arg(QDir::toNativeSeparators(printer.outputFileName())));
-}
-#endif
 
 void PlotAreaTools::warn(const QString &title, const QString &text)
 {

@@ -12,7 +12,6 @@
 #include <QStringList>
 
 class QAction;
-class QPrinter;
 
 namespace linfunc {
 
@@ -34,12 +33,13 @@ QString graphFileBaseName(const QString &formula);
 // sentence for the user, or an empty text.
 QString saveGraph(PlotWindow &window, const QString &fileName);
 
-#ifndef Q_OS_WASM
-// The window's formula label as a heading over its graph picture, which fills
-// the rest of the printer's page with its proportions kept. False when the
-// printer would not start, such as a PDF file that can't be written.
-bool printGraph(PlotWindow &window, QPrinter &printer);
-#endif
+// The same for any picture: nothing is written unless the PNG encoder takes
+// it whole.
+QString savePicture(const QImage &picture, const QString &fileName);
+
+// Where the save dialogs open: the folder of the last save in this session,
+// at first the user's pictures. Nothing of it is kept after the program ends.
+QString &saveFolder();
 
 // The user coordinates of a pixel of the drawing area as the tooltip shows
 // them, "x = 1.00; y = -0.50". Empty while the surface still has the twips it
@@ -52,9 +52,9 @@ QString legendDescription(const QStringList &printedLines);
 
 // Extras on a plot window's plot area that leave the window's own behaviour
 // alone: "Копировать рисунок" (Ctrl+C), "Сохранить рисунок…" (Ctrl+S) and
-// "Печать…" (Ctrl+P, not in a browser, which prints the page itself) in the
-// context menu and on their keys while the plot area has the focus, and a
-// tooltip with the coordinates under the mouse.
+// "Печать…" (Ctrl+P, where Qt can print: not in a browser, which prints the
+// page itself) in the context menu and on their keys while the plot area has
+// the focus, and a tooltip with the coordinates under the mouse.
 class PlotAreaTools : public QObject
 {
     Q_OBJECT
@@ -67,9 +67,6 @@ protected:
 private:
     void copyGraph();
     void saveGraphAs();
-#ifndef Q_OS_WASM
-    void printGraphOnPaper();
-#endif
     QAction *addCommand(const QString &text, QKeySequence::StandardKey key);
     void warn(const QString &title, const QString &text);
 

@@ -1,11 +1,13 @@
 #include "app/application.h"
 #include "fixedbuild.h"
 #include "plot/functionkind.h"
+#include "plot/graphprint.h"
 #include "plot/plotareatools.h"
 #include "plot/plotwindow.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -17,9 +19,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -114,6 +119,37 @@ QString pdfInfo(const QString &pdf)
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
+// How the PDF's pages scale the pictures they draw, across and down: Qt's
+// writer puts a picture's own size in the step just before it draws it. The
+// page streams are zlib's, which qUncompress reads after a size it may
+// grow.
+QList<QPointF> pictureScales(const QByteArray &pdf)
+{
+    QList<QPointF> scales;
+    static const QRegularExpression stream(QStringLiteral("stream\\r?\\n"));
+    static const QRegularExpression drawn(QStringLiteral(
+            "([-0-9.]+) 0 0 ([-0-9.]+) [-0-9.]+ [-0-9.]+ cm\\s+\\d+ 0 0 -?\\d+ [-0-9.]+ [-0-9.]+ cm\\s*/Im\\d+\\s+Do"));
+    const QString text = QString::fromLatin1(pdf);
+    for (auto it = stream.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const qsizetype end = pdf.indexOf("endstream", match.capturedEnd());
+        if (end < 0)
+            break;
+        // Only zlib's streams: a font or a picture may be stored as it is.
+        if (pdf.at(match.capturedEnd()) != '\x78')
+            continue;
+        QByteArray packed(4, '\0');
+        packed[1] = 1;
+        packed += pdf.mid(match.capturedEnd(), end - match.capturedEnd());
+        const QString page = QString::fromLatin1(qUncompress(packed));
+        for (auto draw = drawn.globalMatch(page); draw.hasNext();) {
+            const auto step = draw.next();
+            scales.append(QPointF(step.captured(1).toDouble(), step.captured(2).toDouble()));
+        }
+    }
+    return scales;
+}
+
 bool onePage(const QString &info)
 {
     return info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")));
@@ -157,8 +193,9 @@ public:
         return m_made;
     }
 
-    // Fills what room the mount has left.
-    bool fill() const
+    // Fills the room the mount has left, then gives back the last bytes of
+    // the filler: a whole number of the file system's blocks.
+    bool fill(qint64 leave) const
     {
         QFile filler(QFile::decodeName(m_dir) + QStringLiteral("/filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -166,7 +203,7 @@ public:
         const QByteArray block(4096, 'f');
         while (filler.write(block) == block.size()) {
         }
-        return filler.error() == QFileDevice::ResourceError;
+        return filler.error() == QFileDevice::ResourceError && filler.resize(filler.size() - leave);
     }
 
 private:
@@ -217,6 +254,8 @@ private slots:
     void pdfThatCannotBeWrittenIsReported();
     void printDialogMakesThePdf_data();
     void printDialogMakesThePdf();
+    void printWithNoPrinterOffersAPdf_data();
+    void printWithNoPrinterOffersAPdf();
 
 private:
     // Scratch files live in the build tree, beside the suite.
@@ -228,6 +267,15 @@ void tst_SavePrint::initTestCase()
     // Qt's own dialogs in Russian, as the program has them.
     prepareApplication();
     QVERIFY(m_scratch.isValid());
+#ifndef Q_OS_WIN
+    // A home of the suite's own, empty but for the pictures folder: what a
+    // run before left there would steer the dialogs of this one.
+    const QDir home = QDir::home();
+    QCOMPARE(home.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Pictures"});
+    QCOMPARE(QDir(home.filePath(QStringLiteral("Pictures")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+#endif
 }
 
 void tst_SavePrint::cleanup()
@@ -362,30 +410,39 @@ void tst_SavePrint::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("encodable");
     QTest::addColumn<QString>("reason");
 
     // Root writes into a folder that only its permissions protect, so for
     // root the folder is made a read-only mount; Windows marks no folder
-    // read-only. A full disk is a small mount filled up, which needs root.
+    // read-only. A full disk is a small mount filled up, which needs root;
+    // room for a part of the picture makes the write stop short, with no
+    // error, once the disk is full.
     QTest::newRow("read-only folder") << "read-only"
-                                      << "graph.png"
-                                      << "в эту папку нельзя записывать";
+                                      << "graph.png" << qint64(-1) << true << "в эту папку нельзя записывать";
     QTest::newRow("full disk") << "full"
-                               << "graph.png"
-                               << "на диске не хватает места";
+                               << "graph.png" << qint64(0) << true << "на диске не хватает места";
+    QTest::newRow("less room than the picture") << "full"
+                                                << "graph.png" << qint64(8192) << true << "на диске не хватает места";
     // The file itself fits the file system's limit of 255, its temporary copy
     // beside it does not: a failure that root can't get round either.
-    QTest::newRow("name too long for its copy")
-            << "long" << QString(246, QLatin1Char('g')) + QStringLiteral(".png") << "имя файла слишком длинное";
+    QTest::newRow("name too long for its copy") << "long" << QString(246, QLatin1Char('g')) + QStringLiteral(".png")
+                                                << qint64(-1) << true << "имя файла слишком длинное";
     QTest::newRow("folder is a file") << "plain-file/inside"
-                                      << "graph.png"
-                                      << "такой папки нет";
+                                      << "graph.png" << qint64(-1) << true << "такой папки нет";
+    // libpng refuses a picture more than a million pixels wide.
+    QTest::newRow("encoder refuses the picture")
+            << "wide"
+            << "graph.png" << qint64(-1) << false << "рисунок не удалось перевести в формат PNG";
 }
 
 void tst_SavePrint::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
+    QFETCH(qint64, room);
+    QFETCH(bool, encodable);
     QFETCH(QString, reason);
 
     const QString top = m_scratch.filePath(
@@ -408,7 +465,7 @@ void tst_SavePrint::failedSaveKeepsTheOldFile()
     if (!folderIsFile && !writeFile(fileName, old))
         QSKIP("this file system refuses the old file's name too");
     if (folder == QLatin1String("full"))
-        QVERIFY(mount->fill());
+        QVERIFY(mount->fill(room));
     const QString probe = QDir(dir).filePath(QStringLiteral("probe"));
     if (folder == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
@@ -426,7 +483,21 @@ void tst_SavePrint::failedSaveKeepsTheOldFile()
 
     PlotWindow window(functionKind(3), fixedBuild());
     buildOnce(window);
-    const QString failure = saveGraph(window, fileName);
+    if (room > 0) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && graphPicture(window).save(&buffer, "PNG"));
+        const qint64 free = QStorageInfo(dir).bytesAvailable();
+        QVERIFY2(free > 0 && free < png.size(), qPrintable(QStringLiteral("%1 of %2").arg(free).arg(png.size())));
+    }
+    QString failure;
+    if (encodable) {
+        failure = saveGraph(window, fileName);
+    } else {
+        QImage wide(1000001, 1, QImage::Format_RGB32);
+        wide.fill(kCurve);
+        failure = savePicture(wide, fileName);
+    }
     window.close();
 
     QVERIFY2(failure.contains(reason), qPrintable(failure));
@@ -482,7 +553,14 @@ void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     QVERIFY(printGraph(window, printer));
+    const QSize shown = graphPicture(window).size();
     window.close();
+    // Drawn as large across as down: the grid's cells stay square.
+    const QList<QPointF> scales = pictureScales(contents(pdf));
+    QCOMPARE(scales.size(), 1);
+    QVERIFY2(
+            scales.constFirst().x() > 0 && std::abs(scales.constFirst().x() / scales.constFirst().y() - 1) < 0.005,
+            qPrintable(QStringLiteral("%1 across, %2 down").arg(scales.constFirst().x()).arg(scales.constFirst().y())));
 
 #ifdef Q_OS_WIN
     // wine starts no Linux program, poppler's neither: the PDF's own objects
@@ -524,6 +602,18 @@ void tst_SavePrint::pdfHoldsHeadingAndGraphOnOnePage()
     QVERIFY(std::abs(heading.box.center().x() - picture.center().x()) < 10);
     QVERIFY2(heading.box.width() < picture.width() / 2, "no heading over the picture");
     QVERIFY(picture.contains(curve.box));
+    // The whole picture keeps the proportions it has on the screen, so that
+    // the grid's cells stay square: the window's background, left of the plot
+    // area and in a strip above it, marks its edges.
+    const QRect whole = test::findInk(page, below, [](QRgb p) { return near(p, qRgb(0x80, 0x80, 0xFF)); }).box;
+    QVERIFY(whole.contains(picture));
+    const double aspect = double(whole.width()) / whole.height();
+    const double shownAspect = double(shown.width()) / shown.height();
+    QVERIFY2(std::abs(aspect / shownAspect - 1) < 0.01, qPrintable(QStringLiteral("%1x%2 printed, %3x%4 shown")
+                                                                           .arg(whole.width())
+                                                                           .arg(whole.height())
+                                                                           .arg(shown.width())
+                                                                           .arg(shown.height())));
 
     // The legend line in the curve colour, left of the plot area: the columns
     // of its grid are the long dark runs.
@@ -591,6 +681,94 @@ void tst_SavePrint::printDialogMakesThePdf()
         return;
     const QString info = pdfInfo(pdf);
     QVERIFY2(onePage(info), qPrintable(info));
+}
+
+void tst_SavePrint::printWithNoPrinterOffersAPdf_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::newRow("PDF wanted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void tst_SavePrint::printWithNoPrinterOffersAPdf()
+{
+    QFETCH(bool, wanted);
+    // On Linux the suite asks a print server that isn't there.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is set up here");
+    const QString pdf = m_scratch.filePath(QStringLiteral("no-printer-%1.pdf").arg(wanted));
+    PlotWindow window(functionKind(3), fixedBuild());
+    buildOnce(window);
+
+    // Qt's own print dialog offers the PDF itself, as its only printer.
+    QStringList printersOffered;
+    CatchShow print(QStringLiteral("printGraphDialog"), [&](QWidget *widget) {
+        auto *dialog = qobject_cast<QPrintDialog *>(widget);
+        QVERIFY(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        for (int i = 0; i < printers->count(); ++i)
+            printersOffered << printers->itemText(i) + (i == printers->currentIndex() ? QStringLiteral(" *") : "");
+        dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+        if (wanted)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    // The system's print dialog has nothing to offer without a printer.
+    QStringList said;
+    CatchShow question(QStringLiteral("noPrinterMessage"), [&](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(box);
+        said << box->windowTitle() << box->text();
+        const auto buttons = box->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            said << button->text();
+            if (button->text() == (wanted ? QStringLiteral("Сохранить в PDF…") : QStringLiteral("Отмена")))
+                button->click();
+        }
+    });
+    QString offeredName;
+    CatchShow file(QStringLiteral("printPdfDialog"), [&](QWidget *widget) {
+        auto *files = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(files);
+        offeredName = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        files->selectFile(pdf);
+        static_cast<QDialog *>(files)->accept();
+    });
+    command(window, false, QString(), QKeySequence::Print);
+    QTRY_COMPARE(print.caught() + question.caught(), 1);
+    if (wanted)
+        QTRY_VERIFY(QFileInfo(pdf).size() > 0);
+    else
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    window.close();
+
+    if (print.caught() == 1) {
+        QCOMPARE(printersOffered.size(), 1);
+        QVERIFY2(printersOffered.constFirst().contains(QStringLiteral("PDF")), qPrintable(printersOffered.join(',')));
+        QVERIFY2(printersOffered.constFirst().endsWith(QStringLiteral(" *")), qPrintable(printersOffered.join(',')));
+    } else {
+        QVERIFY2(said.size() == 4 && said.at(1).startsWith(QStringLiteral("Принтер не настроен.")),
+                 qPrintable(said.join('|')));
+        QCOMPARE(file.caught(), wanted ? 1 : 0);
+        if (wanted)
+            QCOMPARE(offeredName, QStringLiteral("График y = kx + b.pdf"));
+    }
+#ifdef Q_OS_WIN
+    QCOMPARE(question.caught(), 1);
+#endif
+    QCOMPARE(QFileInfo::exists(pdf), wanted);
+    if (!wanted)
+        return;
+#ifdef Q_OS_WIN
+    QCOMPARE(QString::fromLatin1(contents(pdf)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))), 1);
+#else
+    if (QStringLiteral(LINFUNC_PDFINFO).isEmpty())
+        return;
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(onePage(info), qPrintable(info));
+#endif
 }
 
 QTEST_MAIN(tst_SavePrint)
