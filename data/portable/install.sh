@@ -98,6 +98,12 @@ else
     own_top=$home/.local
     own_data=$datadir
 fi
+
+# Where this script lies, then away from the folder it was started in: the
+# folders below are all absolute now, and find must be able to come back
+# to where it started, which a folder out of this user's reach won't let it.
+here=$(cd "$(dirname "$0")" && pwd -P)
+cd /
 listdir=$datadir/linfunc
 manifest=$listdir/installed-files
 copy=$listdir/install.sh
@@ -239,7 +245,6 @@ EOF
         "the rest is removed. What is left is listed in $manifest; once those files can be removed, run again: $again"
 fi
 
-here=$(cd "$(dirname "$0")" && pwd -P)
 [ -f "$here/bin/linfunc" ] ||
     die "рядом с install.sh нет bin/linfunc: распакуйте архив целиком" \
         "there is no bin/linfunc beside install.sh: unpack the whole archive"
