@@ -827,8 +827,9 @@ class SiteTest:
             self.fail(f"without a network the page itself did not load: {self.page.evaluate('location.href')}")
         painted_ms, origin, img = self.wait_menu(started, "reload without a network")
         # What a user meets: the page came from the worker. navigator.onLine
-        # is no judge of that: it is the browser's guess, and in some roots
-        # it stays true whatever the emulated network does.
+        # is no judge of that: Debian 12's first Chromium (150) gives the
+        # reloaded page the machine's own online state again, true while the
+        # emulated network stays cut; its security update (156) keeps false.
         served = self.page.evaluate(
             "(() => { const n = performance.getEntriesByType('navigation')[0];"
             " return {controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),"
