@@ -18,10 +18,11 @@ LINFUNC_DEPS_RUN=(
 # Additional packages needed by the test stages (headless X server, X11 tools,
 # locale, benchmarks and valgrind to count their instructions, clang for the
 # fuzzers, packaging checks, a Wayland compositor with XWayland, the
-# accessibility bus and a client for it, and poppler's tools to count and
-# rasterise the pages of a printed PDF).
+# accessibility bus and a client for it, poppler's tools to count and
+# rasterise the pages of a printed PDF, git for the list of files to format
+# and the benchmarks' reference tree, and python3 for the scripted checks).
 LINFUNC_DEPS_TEST=(
-    xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
+    git python3 xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils appstream libbenchmark-dev valgrind
     clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
     weston xwayland qt6-wayland
@@ -39,11 +40,12 @@ LINFUNC_DEPS_WINDOWS=(
 )
 
 # Additional packages needed to build the portable Linux program and test it:
-# dpkg-dev unpacks Debian's Qt source, the Debian 11 and 13 roots come
-# through apt with Debian's keys, and rpm and rpmlint make and judge the
-# .rpm.
+# dpkg-dev unpacks Debian's Qt source, Qt's configure finds the X client
+# libraries through pkg-config, the Debian 11 and 13 roots come through apt
+# with Debian's keys and are entered with util-linux's unshare and mount, and
+# rpm and rpmlint make and judge the .rpm.
 LINFUNC_DEPS_PORTABLE=(
-    dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n
+    dpkg-dev pkgconf util-linux mount debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n
     fonts-liberation2 xz-utils rpm rpmlint desktop-file-utils binutils man-db file
     xvfb xauth xdotool x11-utils
 )
@@ -51,9 +53,9 @@ LINFUNC_DEPS_PORTABLE=(
 # Additional packages needed to build the web edition and test it: Debian's
 # emscripten, Chromium to run it headless, fonttools to cut the built-in
 # faces down to the letters the program writes, zopfli for the site's gzip
-# copies and zip for its archive.
+# copies, zip for its archive and python3 to drive the browser.
 LINFUNC_DEPS_WEB=(
-    emscripten chromium fonttools zopfli zip unzip
+    emscripten chromium fonttools zopfli zip unzip python3
     dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n fonts-liberation2
 )
 

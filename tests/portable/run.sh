@@ -64,6 +64,32 @@ declare -A root_packages=(
     [trixie]="${runtime_packages[*]} libqt6widgets6 qt6-qpa-plugins"
 )
 
+# How the roots are entered. An ordinary user maps itself to root in a user
+# namespace of its own. Root needs only a mount namespace, and must do
+# without a user namespace where it runs in a chroot or a container, which
+# refuses one. Where / is no mount point (a chroot), its propagation can't be
+# made private: the namespace keeps the one it inherits, and whoever made the
+# chroot keeps the machine's mounts from seeing the roots' (a private mount
+# namespace around the chroot). LINFUNC_ROOT_ENTRY=user, mount or unchanged
+# chooses one by hand.
+entry=${LINFUNC_ROOT_ENTRY:-}
+if [ -z "$entry" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        entry=user
+    elif awk '$5 == "/" { found = 1 } END { exit !found }' /proc/self/mountinfo 2>/dev/null; then
+        entry=mount
+    else
+        entry=unchanged
+    fi
+fi
+case "$entry" in
+    user) namespace=(--map-root-user --mount) ;;
+    mount) namespace=(--mount) ;;
+    unchanged) namespace=(--mount --propagation unchanged) ;;
+    *) fail "LINFUNC_ROOT_ENTRY is $entry, not user, mount or unchanged" ;;
+esac
+echo "the roots are entered with unshare ${namespace[*]}"
+
 make_test_root() {
     local suite=$1 root=$out/roots/$1 stamp
     # shellcheck disable=SC2086  # the list is words
@@ -93,7 +119,7 @@ make_test_root() {
     # is the root's.
     cat >"$work/in-$suite" <<EOF
 #!/bin/sh
-exec unshare --map-root-user --mount sh -c 'for d in tmp dev proc; do mount --rbind "/\$d" "\$0/\$d" || exit 1; done; shift; exec chroot "\$0" "\$@"' "$root" - "\$@"
+exec unshare ${namespace[*]} sh -c 'for d in tmp dev proc; do mount --rbind "/\$d" "\$0/\$d" || exit 1; done; shift; exec chroot "\$0" "\$@"' "$root" - "\$@"
 EOF
     chmod +x "$work/in-$suite"
     printf '#!/bin/sh\nexec "%s" /opt/linfunc/linfunc "$@"\n' "$work/in-$suite" >"$work/linfunc-$suite"

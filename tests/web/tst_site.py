@@ -826,8 +826,17 @@ class SiteTest:
         if self.page.evaluate("document.title") != "Исследование линейной функции":
             self.fail(f"without a network the page itself did not load: {self.page.evaluate('location.href')}")
         painted_ms, origin, img = self.wait_menu(started, "reload without a network")
-        if self.page.evaluate("navigator.onLine") is not False:
-            self.fail("the page did not see itself offline")
+        # What a user meets: the page came from the worker. navigator.onLine
+        # is no judge of that: Debian 12's first Chromium (150) gives the
+        # reloaded page the machine's own online state again, true while the
+        # emulated network stays cut; its security update (156) keeps false.
+        served = self.page.evaluate(
+            "(() => { const n = performance.getEntriesByType('navigation')[0];"
+            " return {controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),"
+            " workerStart: n ? n.workerStart : 0, onLine: navigator.onLine}; })()")
+        if not served["controlled"] or not served["workerStart"] > 0:
+            self.fail(f"without a network the page did not come from the service worker: {served}")
+        print(f"note: navigator.onLine was {served['onLine']} with the network off", flush=True)
         if self.server.refused:
             self.fail(f"the reload reached the server with the network off: {sorted(set(self.server.refused))}")
         if origin != self.at(MENU[0], MENU[1]):

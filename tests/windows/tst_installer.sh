@@ -16,6 +16,13 @@ setup=$1
 driver=$2
 wine_run=$here/../../cmake/wine-run
 
+# wine writes file names in the locale's charset: under the C locale of a
+# bare root or a container, the Start-menu folder's Cyrillic name can't be
+# written, and setup.exe leaves it out without a word.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
+
 # A prefix of its own, so every run starts from a machine without linfunc.
 export LINFUNC_WINEPREFIX=$3/wine-installer
 rm -rf "$LINFUNC_WINEPREFIX"
