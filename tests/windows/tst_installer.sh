@@ -27,6 +27,13 @@ fi
 export LINFUNC_WINEPREFIX=$3/wine-installer
 rm -rf "$LINFUNC_WINEPREFIX"
 export WINEPREFIX=$LINFUNC_WINEPREFIX
+# And a home of its own: the shortcuts the installer makes must stay inside
+# the prefix, and nothing may reach the user's own menus or desktop.
+scratch_home=$3/installer-home
+rm -rf "$scratch_home"
+mkdir -p "$scratch_home"
+export HOME=$scratch_home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DESKTOP_DIR
 
 fail() {
     echo "FAIL: $*" >&2
@@ -100,4 +107,8 @@ bash "$here/tst_wizard.sh" "$setup" "$driver"
 start_only
 [ -f "$desktop" ] || fail "the wizard made no desktop shortcut \"$title\""
 pass "the wizard installed the program with its Start-menu entry and desktop shortcut"
+
+left=$(cd "$scratch_home" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
+[ -z "$left" ] || fail "the installs wrote into the home: $(tr '\n' '|' <<<"$left")"
+pass "nothing of the installs reached the home"
 rm -rf "$LINFUNC_WINEPREFIX"

@@ -169,7 +169,7 @@ shoot_wayland() {
 
 start_linfunc() {
     [ -x "$linfunc" ] || fail "no program at $linfunc"
-    mkdir -p -m 700 "$work/runtime"
+    mkdir -p -m 700 "$work/runtime" "$work/home"
     # A runtime folder keeps Qt from warning about a missing one. A session
     # bus address that leads nowhere keeps libdbus from trying to start a bus
     # through the X server, which leaks under the sanitizers and could leave
