@@ -73,9 +73,11 @@ MENU_PICTURE = ((0, 0, SILVER), (1, 0, CYAN), (2, 1, CYAN), (3, 0, SILVER), (4, 
 # script of the site could have started the program.
 EARLY_HOOK = """
 (() => {
+  // The browser's own bounding boxes, before the page tells Qt its own.
+  window.__linfuncBox = Element.prototype.getBoundingClientRect;
   const note = () => {
-    const shown = Array.from(document.querySelectorAll("canvas")).some(
-        c => getComputedStyle(c).display !== "none" && c.getClientRects().length > 0);
+    const c = document.getElementById("screen");
+    const shown = !!c && getComputedStyle(c).display !== "none" && c.getClientRects().length > 0;
     window.__linfuncEarlyPage = {text: document.body ? document.body.innerText : "",
                                  lang: document.documentElement.lang, title: document.title,
                                  canvasShown: shown, at: performance.now()};
@@ -94,17 +96,15 @@ EARLY_HOOK = """
 })();
 """
 
-# Qt's screen: the largest canvas that is shown, in page pixels.
-CANVAS_RECT = """
+# Qt's screen: the page's screen element (a canvas for Qt 6.4, a div
+# that Qt fills with its windows for later Qts), in page pixels; null while
+# it is hidden.
+SCREEN_RECT = """
 (() => {
-  let best = null;
-  for (const c of document.querySelectorAll("canvas")) {
-    const r = c.getBoundingClientRect();
-    if (getComputedStyle(c).display === "none" || r.width * r.height === 0) continue;
-    if (!best || r.width * r.height > best.width * best.height)
-      best = {left: r.left, top: r.top, width: r.width, height: r.height};
-  }
-  return best;
+  const c = document.getElementById("screen");
+  if (!c || getComputedStyle(c).display === "none") return null;
+  const r = c.getBoundingClientRect();
+  return r.width * r.height === 0 ? null : {left: r.left, top: r.top, width: r.width, height: r.height};
 })()
 """
 
@@ -504,8 +504,8 @@ class SiteTest:
         if latin:
             self.fail(f"the loading text is not all Russian: {latin} in {text!r}")
         if early["canvasShown"]:
-            self.fail("the program's canvas is shown before anything could have loaded")
-        self.ok(f"while loading, the page says «{text}» with the canvas hidden")
+            self.fail("the program's screen is shown before anything could have loaded")
+        self.ok(f"while loading, the page says «{text}» with the screen hidden")
         self.loading_text = text
 
         painted_ms, origin, img = self.wait_menu(started, "first start")
@@ -531,9 +531,9 @@ class SiteTest:
         if metrics != [VIEWPORT[0], VIEWPORT[1], 1]:
             self.fail(f"the page is {metrics[0]}x{metrics[1]} at {metrics[2]} pixels per CSS pixel, "
                       f"not {VIEWPORT[0]}x{VIEWPORT[1]} at 1")
-        canvas = self.page.evaluate(CANVAS_RECT)
+        canvas = self.page.evaluate(SCREEN_RECT)
         if canvas is None:
-            self.fail("the program shows no canvas")
+            self.fail("the program shows no screen")
         # The screen's place in the page, from the menu's own picture.
         self.offset = (origin[0] - MENU[0], origin[1] - MENU[1])
         if self.offset != (round(canvas["left"]), round(canvas["top"])):
@@ -674,8 +674,9 @@ class SiteTest:
             self.viewport = (width, height)
             # The box the canvas really takes on the page, not the one the
             # page tells Qt; the page redraws it at its next resize event.
-            really_shown = CANVAS_RECT.replace("c.getBoundingClientRect()",
-                                               "HTMLElement.prototype.getBoundingClientRect.call(c)")
+            really_shown = SCREEN_RECT.replace("c.getBoundingClientRect()",
+                                               "box.call(c)").replace(
+                "(() => {", "(() => { const box = window.__linfuncBox || HTMLElement.prototype.getBoundingClientRect;", 1)
             fits = (f"(() => {{ const r = {really_shown.strip()}; return scale < 1 && innerWidth === {width}"
                     f" && r.left + r.width <= {width} && r.top + r.height <= {height}; }})()")
             try:
@@ -723,7 +724,9 @@ class SiteTest:
         gone, _, img = self.poll(lambda img: pixel_or_none(img, cx + width - 1, cy + height - 1) != BACK
                                  and self.menu_mismatch(img) is None)
         if not gone:
-            self.fail(f"{name} a click on the close box of the widest plot window did not close it")
+            corner = pixel_or_none(img, cx + width - 1, cy + height - 1)
+            self.fail(f"{name} a click on the close box of the widest plot window at {box} did not close it "
+                      f"and bare the menu: {'it is still there' if corner == BACK else self.menu_mismatch(img)}")
         self.ok(f"{name} the widest plot window is seen whole, frame and all, and its close box closes it")
 
     def check_tapped_build(self, name: str) -> None:
@@ -743,28 +746,52 @@ class SiteTest:
         self.close_plot_window(3, self.shot())
 
     def check_missing_features(self) -> None:
-        """A browser without WebAssembly, and one without WebGL, get a
-        Russian sentence that says so instead of a blank page."""
-        cases = [
-            ("no WebAssembly", "delete window.WebAssembly;", "WebAssembly"),
-            ("no WebGL", "(function () { const get = HTMLCanvasElement.prototype.getContext;"
-                         " HTMLCanvasElement.prototype.getContext = function (kind) {"
-                         " return /webgl/.test(kind) ? null : get.apply(this, arguments); }; })();", "WebGL"),
-        ]
-        for name, script, word in cases:
-            page = self.browser.new_page()
-            page.enable()
-            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
-            page.navigate(self.server.url, timeout=START_S)
-            said = page.wait_for(
-                "(() => { const t = document.getElementById('status').textContent;"
-                " return t.indexOf('" + word + "') >= 0 ? t : ''; })()", STEP_S)
-            if not said or not re.search("[а-яё]{4}", said):
-                self.fail(f"{name}: the page says {said!r}, not a Russian sentence naming {word}")
-            if page.evaluate("getComputedStyle(document.getElementById('message')).display") == "none":
-                self.fail(f"{name}: the message is not shown")
-            self.ok(f"{name}: the page says «{said}»")
-            self.browser.send("Target.closeTarget", {"targetId": page.target_id})
+        """A browser without WebAssembly gets a Russian sentence that says so
+        instead of a blank page; one with WebGL off runs the program all the
+        same, with no uncaught error."""
+        page = self.browser.new_page()
+        page.enable()
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.WebAssembly;"})
+        page.navigate(self.server.url, timeout=START_S)
+        said = page.wait_for(
+            "(() => { const t = document.getElementById('status').textContent;"
+            " return t.indexOf('WebAssembly') >= 0 ? t : ''; })()", STEP_S)
+        if not said or not re.search("[а-яё]{4}", said):
+            self.fail(f"no WebAssembly: the page says {said!r}, not a Russian sentence naming WebAssembly")
+        if page.evaluate("getComputedStyle(document.getElementById('message')).display") == "none":
+            self.fail("no WebAssembly: the message is not shown")
+        self.ok(f"no WebAssembly: the page says «{said}»")
+        self.browser.send("Target.closeTarget", {"targetId": page.target_id})
+
+        # WebGL off, as a browser's settings or a blocklisted GPU leave it.
+        page = self.browser.new_page()
+        page.enable()
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "(function () { const get = HTMLCanvasElement.prototype.getContext;"
+            " HTMLCanvasElement.prototype.getContext = function (kind) {"
+            " return /webgl/.test(kind) ? null : get.apply(this, arguments); }; })();")})
+        page.set_viewport(*VIEWPORT)
+        main, self.page = self.page, page
+        try:
+            started = page.navigate(self.server.url, timeout=START_S)
+            _, origin, _ = self.wait_menu(started, "with WebGL off")
+            if origin != self.at(MENU[0], MENU[1]):
+                self.fail(f"with WebGL off, the menu's picture stands at {origin}")
+            self.page.click(*self.control(origin, MENU_BUTTONS[3]))
+            self.wait_plot_window(3, "with WebGL off, a click on the menu's third button")
+            client = self.client(3)
+            self.page.click(*self.control(client, TEXT_K))
+            self.page.type_text("2")
+            self.page.click(*self.control(client, BUILD))
+            ink, _ = self.legend_ink(client)
+            self.expect_curve(client, ink, lambda x: 2 * x, "y = 2x, with WebGL off", [-3.25, 1.25, 4.25],
+                              [(x, 2 * x + 4) for x in (-1.75, 2.75)])
+            if page.exceptions:
+                self.fail(f"with WebGL off, uncaught errors: {page.exceptions[:3]}")
+            self.ok("with WebGL off, the program runs: the menu, a plot window and a Build, no uncaught error")
+        finally:
+            self.page = main
+        self.browser.send("Target.closeTarget", {"targetId": page.target_id})
 
     def check_phone_keyboard(self) -> None:
         """As a phone's browser: a tapped box gets the page's text field
