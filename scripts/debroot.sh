@@ -99,6 +99,8 @@ linfunc_debian_source() {
         # Extracting checks the .dsc's checksums and applies Debian's patches.
         # apt has checked the .dsc against the archive's signed lists.
         linfunc_in_root "$root" dpkg-source -x "$dsc" "$dir/$sha" >&2
+        # dpkg-source leaves links to the tarballs beside the folder.
+        find "$dir" -maxdepth 1 -type f -delete
         touch "$dir/$sha/.linfunc-unpacked"
     fi
     echo "$dir/$sha"
