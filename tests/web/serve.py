@@ -28,6 +28,7 @@ TYPES = {
     ".png": "image/png",
     ".svg": "image/svg+xml",
     ".ico": "image/x-icon",
+    ".ttf": "font/ttf",
     ".txt": "text/plain; charset=utf-8",
 }
 

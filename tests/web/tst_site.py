@@ -109,6 +109,24 @@ SCREEN_RECT = """
 """
 
 
+# A window title that Qt writes as HTML (Qt 6.8): its text and face; null
+# where Qt draws the titles itself.
+TITLE_TEXT = """
+(() => {
+  const walk = (root) => {
+    for (const e of root.querySelectorAll('.window-name')) {
+      if (e.textContent.trim()) return {text: e.textContent.trim(), family: getComputedStyle(e).fontFamily};
+    }
+    for (const e of root.querySelectorAll('*')) {
+      if (e.shadowRoot) { const found = walk(e.shadowRoot); if (found) return found; }
+    }
+    return null;
+  };
+  return walk(document);
+})()
+"""
+
+
 class Failed(Exception):
     pass
 
@@ -555,6 +573,23 @@ class SiteTest:
         if band is None:
             self.fail("Qt drew no title bar above the menu's client area")
         self.ok(f"a title bar in {hexc(band[2])} stands above the menu, rows {band[0] - y} to {band[1] - y}")
+        self.check_title_face()
+
+    def check_title_face(self) -> None:
+        """Where Qt writes the window titles as HTML, they are in the site's
+        own Liberation Sans, whatever face Qt's style names."""
+        title = self.page.evaluate(TITLE_TEXT)
+        if title is None:
+            return
+        faces = self.page.evaluate(
+            "Promise.all(Array.from(document.fonts).map(f => f.loaded.then(() => f, () => f)))"
+            ".then(all => all.filter(f => f.status === 'loaded').map(f => f.family.replace(/\"/g, '')))",
+            await_promise=True)
+        family = title["family"].split(",")[0].strip().strip("'\"")
+        if family not in faces:
+            self.fail(f"the title «{title['text']}» is written in {title['family']!r}, "
+                      f"which the site does not carry (it loaded {faces})")
+        self.ok(f"the title «{title['text']}» is written in the site's own face, named {family!r}")
 
     def check_build_and_clear(self) -> None:
         menu = self.at(MENU[0], MENU[1])
