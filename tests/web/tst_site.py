@@ -780,6 +780,137 @@ class SiteTest:
         self.ok(f"{name} taps opened \"y = kx + b\", reached its boxes and its button, and built the graph")
         self.close_plot_window(3, self.shot())
 
+    def open_form3_with_k(self, how: str, slope: str) -> tuple[int, int]:
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, how)
+        client = self.client(3)
+        self.page.click(*self.control(client, TEXT_K))
+        self.page.type_text(slope)
+        self.page.click(*self.control(client, BUILD))
+        self.legend_ink(client)
+        return client
+
+    def check_context_menu(self) -> None:
+        """A right-click on the plot area opens its menu and the page stays
+        alive: a click beside it closes the menu, and the next click and key
+        still reach the boxes; the menu's own action saves the graph."""
+        client = self.open_form3_with_k("a click on the menu's third button, for the plot area's menu", "1")
+        area = self.control(client, (PICTURE1[0] + 200, PICTURE1[1] + 200, 1, 1))
+        before = self.shot()
+        spot = (area[0] + 4, area[1] + 4, 120, 40)
+
+        def right_click() -> None:
+            self.page.mouse("mouseMoved", *area)
+            self.page.mouse("mousePressed", *area, "right", 2, 1)
+            time.sleep(0.05)
+            self.page.mouse("mouseReleased", *area, "right", 0, 1)
+
+        def menu_shown(img: cdp.Image) -> bool:
+            return img.histogram(spot) != before.histogram(spot)
+
+        right_click()
+        shown, _, _ = self.poll(menu_shown)
+        if not shown:
+            self.fail("a right-click on the plot area opened no menu there")
+        alive = self.page.evaluate("new Promise(r => setTimeout(() => r('alive'), 50))", await_promise=True,
+                                   timeout=5)
+        if alive != "alive":
+            self.fail(f"with the plot area's menu open, the page does not answer: {alive!r}")
+        # On the window's background, clear of the menu and the controls.
+        self.page.click(*self.control(client, (20, 300, 1, 1)))
+        closed, _, _ = self.poll(lambda img: not menu_shown(img))
+        if not closed:
+            self.fail("a click beside the plot area's menu did not close it")
+        self.ok("a right-click on the plot area opened its menu, the page stayed alive, and a click beside it "
+                "closed it")
+        # Right after: a click in the k box and a typed digit must land there.
+        self.page.click(*self.control(client, TEXT_K))
+        self.page.key("End")
+        self.page.key("Backspace")
+        self.page.type_text("2")
+        self.page.click(*self.control(client, BUILD))
+        ink = None
+        deadline = time.monotonic() + STEP_S
+        img = self.shot()
+        while time.monotonic() < deadline:
+            img = self.shot()
+            # y = 2x at x = 2.25; the earlier y = x runs well away from it.
+            ink = commonest(img, (*[v - 2 for v in plot_point(client, 2.25, 4.5)], 5, 5),
+                            {BACK, WHITE, BLACK, GREEN, 0xF0F0F0})
+            if ink[1]:
+                break
+            time.sleep(0.1)
+        if not ink or not ink[1]:
+            self.fail("after the plot area's menu was closed, a click on the k box, a typed 2 and "
+                      "Build drew no y = 2x: the click or the key was lost")
+        self.ok("after the menu closed, a click on the k box and a typed 2 reached it, and Build drew y = 2x")
+
+        # The menu's «Сохранить рисунок…» works on the web too.
+        downloads = os.path.join(self.workdir, "downloads")
+        os.makedirs(downloads, exist_ok=True)
+        self.browser.send("Browser.setDownloadBehavior",
+                          {"behavior": "allowAndName", "downloadPath": downloads, "eventsEnabled": True})
+        right_click()
+        shown, _, img = self.poll(menu_shown)
+        if not shown:
+            self.fail("a second right-click on the plot area opened no menu")
+        mark = self.browser.mark()
+        # Its second line, «Сохранить рисунок…», a line below the menu's top.
+        self.page.click(area[0] + 40, area[1] + 12 + 25)
+        try:
+            begun = self.browser.wait_event("Browser.downloadWillBegin", after=mark, timeout=STEP_S)
+        except cdp.CdpTimeout:
+            self.fail("«Сохранить рисунок…» from the plot area's menu started no download")
+        if begun.get("suggestedFilename") != "График y = kx + b.png":
+            self.fail(f"the menu's save downloaded {begun.get('suggestedFilename')!r}")
+        self.ok("«Сохранить рисунок…» from the plot area's menu downloaded the graph")
+        self.close_plot_window(3, self.shot())
+
+    def check_tapped_close_box(self) -> None:
+        """A pupil with only a touch screen closes a plot window with a tap."""
+        self.page.enable_touch()
+        menu = self.at(MENU[0], MENU[1])
+        self.page.tap(*self.control(menu, MENU_BUTTONS[2]))
+        img = self.wait_plot_window(2, "a tap on the menu's second button")
+        caption, _, _, width, _ = PLOT_WINDOWS[2]
+        cx, cy = self.client(2)
+        band = title_band(img, cx, cy, width)
+        box = close_box(img, cx, width, band) if band else None
+        if box is None:
+            self.fail(f"no close box on the title bar of \"{caption}\"")
+        self.page.tap(*box)
+        gone, _, _ = self.poll(lambda img: self.plot_window_mismatch(img, 2) is not None
+                               and self.menu_mismatch(img) is None)
+        if not gone:
+            self.fail(f"a tap on the close box of \"{caption}\" did not close it")
+        self.ok(f"a tap on the close box of \"{caption}\" closed it")
+
+    def check_browser_shortcuts(self) -> None:
+        """Inside the program its own Ctrl+S wins: in a coefficient box the
+        browser's Save-page does not start (the key's default is stopped).
+        Ctrl+P stays the browser's: on the web, printing is the page's."""
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, "a click on the menu's third button, for the browser's shortcuts")
+        client = self.client(3)
+        self.page.click(*self.control(client, TEXT_K))
+        # Seen on the way in, after the page's own handlers: Qt may keep the
+        # key from bubbling back up.
+        self.page.evaluate("window.__linfuncDefaults = []; addEventListener('keydown', e => "
+                           "window.__linfuncDefaults.push(e.key + ':' + e.defaultPrevented), true); true")
+        for letter, code in (("s", 83), ("p", 80)):
+            key = {"key": letter, "code": "Key" + letter.upper(), "windowsVirtualKeyCode": code,
+                   "nativeVirtualKeyCode": code, "modifiers": 2}
+            self.page.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", **key})
+            self.page.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+        seen = self.page.wait_for("window.__linfuncDefaults.length >= 2 && window.__linfuncDefaults", STEP_S)
+        if seen != ["s:true", "p:false"]:
+            self.fail(f"in the k box, Ctrl+S must be the program's and Ctrl+P the browser's: {seen}")
+        self.ok("in the k box, Ctrl+S is the program's (the browser's Save-page does not start), "
+                "Ctrl+P the browser's print")
+        self.close_plot_window(3, self.shot())
+
     def check_missing_features(self) -> None:
         """A browser without WebAssembly gets a Russian sentence that says so
         instead of a blank page; one with WebGL off runs the program all the
@@ -858,6 +989,16 @@ class SiteTest:
                           [(x, 2 * x + 3) for x in (-1.75, 1.25)])
         self.ok("as a phone's browser, a tapped box focuses a text field for the on-screen keyboard, "
                 "and its keys, one at a time, reach the box")
+        # A hardware keyboard on the phone sends real key events: each
+        # character once, not twice ("2" read as "22").
+        self.page.tap(*self.control(client, CLEAR[3]))
+        self.page.tap(*self.control(client, TEXT_K))
+        self.page.type_text("2")
+        self.page.tap(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x, "y = 2x, typed on a phone's hardware keyboard",
+                          [-3.25, 1.25, 4.25], [(0.25, 5.5), (-0.25, -5.5)])
+        self.ok("as a phone's browser, keys of a hardware keyboard reach the box once each")
         self.close_plot_window(3, self.shot())
 
     def check_offline(self) -> None:
@@ -929,6 +1070,9 @@ class SiteTest:
             self.check_build_and_clear()
             self.check_save_download()
             self.check_taps()
+            self.check_tapped_close_box()
+            self.check_context_menu()
+            self.check_browser_shortcuts()
             self.check_small_screens()
             first_visit = self.server.fetched()
             self.check_offline()
