@@ -911,6 +911,29 @@ class SiteTest:
                 "Ctrl+P the browser's print")
         self.close_plot_window(3, self.shot())
 
+    def check_menu_close_box(self) -> None:
+        """The menu's close box ends the program, as on the desktop, and the
+        page says so in its own words instead of leaving a blank title bar."""
+        img = self.shot()
+        origin = self.at(MENU[0], MENU[1])
+        band = title_band(img, origin[0], origin[1], MENU[2])
+        box = close_box(img, origin[0], MENU[2], band) if band else None
+        if box is None:
+            self.fail("no close box on the menu's title bar")
+        self.page.click(*box)
+        try:
+            said = self.page.wait_for(
+                "(() => { const m = document.getElementById('message');"
+                " return getComputedStyle(m).display !== 'none' ? document.getElementById('status').textContent"
+                " : ''; })()", STEP_S)
+        except cdp.CdpTimeout:
+            self.fail("the menu's close box did not end the program: the page says nothing of it")
+        if "закрыта" not in said:
+            self.fail(f"after the menu's close box the page says {said!r}")
+        if self.page.evaluate(SCREEN_RECT) is not None:
+            self.fail("after the menu's close box the program's screen is still shown")
+        self.ok(f"the menu's close box ended the program, and the page says «{said}»")
+
     def check_missing_features(self) -> None:
         """A browser without WebAssembly gets a Russian sentence that says so
         instead of a blank page; one with WebGL off runs the program all the
@@ -1081,6 +1104,7 @@ class SiteTest:
             self.page.set_offline(False)
             self.check_phone_keyboard()
             self.check_missing_features()
+            self.check_menu_close_box()
             if self.page.exceptions:
                 print(f"note: uncaught JS exceptions: {self.page.exceptions[:3]}", flush=True)
             return 0
