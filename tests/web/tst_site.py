@@ -867,6 +867,30 @@ class SiteTest:
         self.ok("«Сохранить рисунок…» from the plot area's menu downloaded the graph")
         self.close_plot_window(3, self.shot())
 
+    def check_no_maximise(self) -> None:
+        """The windows keep their size, as on the desktop, so their title
+        bars offer no maximise box beside the close box: it would only grow
+        a frame round the same client area and leave the page half painted."""
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        img = self.wait_plot_window(3, "a click on the menu's third button, for its title bar")
+        caption, _, _, width, _ = PLOT_WINDOWS[3]
+        cx, cy = self.client(3)
+        band = title_band(img, cx, cy, width)
+        box = close_box(img, cx, width, band) if band else None
+        if box is None:
+            self.fail(f"no close box on the title bar of \"{caption}\"")
+        first, last, colour = band
+        # Left of the close box, beyond its own width, up to where a caption
+        # could reach: bare title bar only.
+        beside = [(x, y) for x in range(box[0] - 48, box[0] - 12) for y in range(first + 2, last - 1)
+                  if pixel_or_none(img, x, y) not in (colour, None)]
+        if beside:
+            self.fail(f"the title bar of \"{caption}\" offers another box beside the close box, "
+                      f"at {beside[0][0] - cx},{beside[0][1] - cy} of its client area")
+        self.ok(f"the title bar of \"{caption}\" offers the close box and no maximise box")
+        self.close_plot_window(3, img)
+
     def check_tapped_close_box(self) -> None:
         """A pupil with only a touch screen closes a plot window with a tap."""
         self.page.enable_touch()
@@ -1094,6 +1118,7 @@ class SiteTest:
             self.check_save_download()
             self.check_taps()
             self.check_tapped_close_box()
+            self.check_no_maximise()
             self.check_context_menu()
             self.check_browser_shortcuts()
             self.check_small_screens()
