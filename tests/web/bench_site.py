@@ -34,6 +34,8 @@ SLOPES = ("1", "2", "3", "-1", "-2")
 
 
 class Bench(tst_site.SiteTest):
+    split: list[tuple[float, float, float]] = []
+
     def frames_until(self, frames: list, found, timeout: float) -> float | None:
         """The time stamp (s since the epoch) of the first screencast frame
         in which FOUND sees something, waiting at most TIMEOUT."""
@@ -87,6 +89,22 @@ class Bench(tst_site.SiteTest):
             self.page.evaluate("window.__linfuncUp = null; addEventListener('pointerup', e => "
                                "{ window.__linfuncUp = performance.timeOrigin + e.timeStamp; },"
                                " {capture: true, once: true}); true")
+            # Where the time goes: when Qt hands its window's picture to the
+            # browser (a 2D canvas's putImageData, Qt 6.8) and how long that takes.
+            self.page.evaluate("""(() => {
+              window.__linfuncPuts = [];
+              const proto = CanvasRenderingContext2D.prototype;
+              if (!proto.__linfuncPut) {
+                proto.__linfuncPut = proto.putImageData;
+                proto.putImageData = function () {
+                  const start = performance.timeOrigin + performance.now();
+                  const result = proto.__linfuncPut.apply(this, arguments);
+                  window.__linfuncPuts.push([start, performance.timeOrigin + performance.now(),
+                                             arguments[0].width * arguments[0].height]);
+                  return result;
+                };
+              }
+              return true; })()""")
             frames = self.start_frames()
             self.page.mouse("mouseMoved", *build)
             self.page.mouse("mousePressed", *build, "left", 1, 1)
@@ -102,6 +120,10 @@ class Bench(tst_site.SiteTest):
             if released is None:
                 self.fail(f"run {run}: the page saw no release of the button")
             builds.append(drawn * 1000 - released)
+            puts = [p for p in self.page.evaluate("window.__linfuncPuts") if p[0] >= released]
+            if puts:
+                self.split.append((puts[0][0] - released, sum(p[1] - p[0] for p in puts if p[0] < drawn * 1000),
+                                   drawn * 1000 - puts[-1][1] if puts[-1][1] < drawn * 1000 else 0.0))
 
         self.check_offline_ready()
         workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"] if t["type"] == "service_worker"]
@@ -149,6 +171,9 @@ class Bench(tst_site.SiteTest):
                        ("bench.menu_painted_offline_reload", statistics.median(offline), MENU_LIMIT_MS),
                        ("bench.build_click_to_plot", statistics.median(first_builds), BUILD_LIMIT_MS)]
             self.figure("bench.build_click_to_plot_all", round(statistics.median(builds)), "ms")
+            if self.split:
+                for i, name in enumerate(("release_to_first_put", "putting_pictures", "last_put_to_frame")):
+                    self.figure(f"bench.build.{name}", round(statistics.median(s[i] for s in self.split), 1), "ms")
             over = []
             for name, value, limit in figures:
                 self.figure(name, round(value), "ms")
