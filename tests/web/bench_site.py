@@ -126,11 +126,7 @@ class Bench(tst_site.SiteTest):
                                    drawn * 1000 - puts[-1][1] if puts[-1][1] < drawn * 1000 else 0.0))
 
         self.check_offline_ready()
-        workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"] if t["type"] == "service_worker"]
-        for worker in workers:
-            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
-                                                                  "flatten": True})["sessionId"]
-            cdp.set_offline(self.browser, session, True)
+        self.take_workers_offline()
         self.page.set_offline(True)
         self.server.refusing = True
         frames = self.start_frames()

@@ -1048,6 +1048,27 @@ class SiteTest:
         self.ok("as a phone's browser, keys of a hardware keyboard reach the box once each")
         self.close_plot_window(3, self.shot())
 
+    def take_workers_offline(self) -> None:
+        """The worker fetches for the page on its own network: it is cut
+        too. An idle worker is stopped by the browser (after 30 s, on a slow
+        machine before the page is reloaded) and has no target then: a
+        message starts it again."""
+        deadline = time.monotonic() + STEP_S
+        workers: list[dict] = []
+        while not workers and time.monotonic() < deadline:
+            self.page.evaluate("navigator.serviceWorker.ready.then(r => r.active && r.active.postMessage('wake'))"
+                               ".then(() => true)", await_promise=True)
+            workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"]
+                       if t["type"] == "service_worker"]
+            if not workers:
+                time.sleep(0.2)
+        if not workers:
+            self.fail("the service worker has no target to take its network away")
+        for worker in workers:
+            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
+                                                                  "flatten": True})["sessionId"]
+            cdp.set_offline(self.browser, session, True)
+
     def check_offline(self) -> None:
         # ready never settles on a page without a worker: each look is bounded.
         look = ("navigator.serviceWorker ? Promise.race([navigator.serviceWorker.ready.then("
@@ -1060,14 +1081,7 @@ class SiteTest:
             state = self.page.evaluate(look, await_promise=True)
         if state != "activated":
             self.fail(f"no service worker became active after the first visit (state {state!r})")
-        # The worker fetches for the page on its own network: it is cut too.
-        workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"] if t["type"] == "service_worker"]
-        if not workers:
-            self.fail("the service worker has no target to take its network away")
-        for worker in workers:
-            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
-                                                                  "flatten": True})["sessionId"]
-            cdp.set_offline(self.browser, session, True)
+        self.take_workers_offline()
         self.page.set_offline(True)
         self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})
         # Should anything still get through, the server drops it, and says so.

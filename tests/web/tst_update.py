@@ -102,11 +102,7 @@ class UpdateTest(tst_site.SiteTest):
         self.figure("update.loads_until_new_version", load, "loads")
 
         self.wait_worker(self.version_b)
-        for worker in [t for t in self.browser.send("Target.getTargets")["targetInfos"]
-                       if t["type"] == "service_worker"]:
-            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
-                                                                  "flatten": True})["sessionId"]
-            cdp.set_offline(self.browser, session, True)
+        self.take_workers_offline()
         self.page.set_offline(True)
         self.server.refusing = True
         self.page.reload(timeout=tst_site.START_S)
