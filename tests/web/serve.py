@@ -51,6 +51,8 @@ class SiteServer:
         # As a school's plain static server: no Cache-Control, and files a
         # year old, so that browsers keep them by their own rules for weeks.
         self.plain = plain
+        # Bytes a second for each answer's body; 0 sends at once.
+        self.rate = 0
         self.fetches: list[Fetch] = []
         self.refused: list[str] = []
         # While refusing, every request is noted and its connection closed
@@ -143,7 +145,14 @@ class SiteServer:
                 self.end_headers()
                 if body:
                     try:
-                        self.wfile.write(data)
+                        if server.rate:
+                            # As a slow network: the bytes trickle in.
+                            for start in range(0, len(data), 65536):
+                                self.wfile.write(data[start:start + 65536])
+                                self.wfile.flush()
+                                time.sleep(65536 / server.rate)
+                        else:
+                            self.wfile.write(data)
                     except (BrokenPipeError, ConnectionResetError):
                         return
                 server.note(Fetch(path, 200, raw_size, len(data) if body else 0, encoding, time.monotonic()))

@@ -9,6 +9,8 @@ different versions, served one after the other.
   runs.
 - Without a network, a reload then starts B from the kept copy, and asks
   the server for nothing.
+- While it loads, the page counts the bytes of the total; a download that
+  failed says so in Russian, and its «Попробовать снова» loads the program.
 - A server half updated (B's page, another build's program under its name)
   never runs a mix: the page says in Russian that the program could not be
   loaded and offers to try again.
@@ -116,6 +118,8 @@ class UpdateTest(tst_site.SiteTest):
         self.page.set_offline(False)
         self.browser.close()
         self.browser = None
+        self.server.stop()
+        self.server = None
 
     def wait_worker(self, version: str | None = None) -> None:
         """Until the active worker keeps a whole copy (of VERSION's page)."""
@@ -164,9 +168,67 @@ class UpdateTest(tst_site.SiteTest):
             self.fail("a half-updated server: the program's screen is shown")
         self.ok(f"a half-updated server: the page ran nothing and says «{said}»")
 
+    def check_loading(self) -> None:
+        """While it loads, the page counts the bytes of the total; a failed
+        download says so in Russian, and its button tries again."""
+        broken = os.path.join(self.workdir, "no-program")
+        shutil.rmtree(broken, ignore_errors=True)
+        shutil.copytree(self.site_b, broken)
+        kept = os.path.join(self.workdir, "program")
+        os.makedirs(kept, exist_ok=True)
+        for name in ("linfunc.wasm", "linfunc.wasm.gz"):
+            shutil.move(os.path.join(broken, name), os.path.join(kept, name))
+        self.server = serve.SiteServer(broken, plain=True).start()
+        self.browser = cdp.Browser(os.path.join(self.workdir, "browser-loading"), size=tst_site.VIEWPORT)
+        self.page = self.browser.new_page()
+        self.page.enable()
+        self.page.set_viewport(*tst_site.VIEWPORT)
+        self.viewport = tst_site.VIEWPORT
+        self.page.navigate(self.server.url, timeout=tst_site.START_S)
+        retry = ("(() => { const b = document.getElementById('retry');"
+                 " if (!b || getComputedStyle(b).display === 'none') return null;"
+                 " const r = b.getBoundingClientRect();"
+                 " return {x: r.left + r.width / 2, y: r.top + r.height / 2,"
+                 " text: document.getElementById('status').textContent}; })()")
+        offered = self.page.wait_for(retry, tst_site.STEP_S)
+        if not re.search("[а-яё]{4}", offered["text"]):
+            self.fail(f"a failed download: the page says {offered['text']!r}")
+        self.ok(f"a failed download: the page says «{offered['text']}» and offers to try again")
+        for name in ("linfunc.wasm", "linfunc.wasm.gz"):
+            shutil.move(os.path.join(kept, name), os.path.join(broken, name))
+        # Slow enough to watch the bytes come: 16 Mbit/s.
+        self.server.rate = 2_000_000
+        self.page.click(offered["x"], offered["y"])
+        seen: list[str] = []
+        deadline = time.monotonic() + tst_site.START_S
+        while time.monotonic() < deadline:
+            try:
+                text = self.page.evaluate("document.getElementById('status').textContent", timeout=5)
+            except cdp.CdpError:
+                time.sleep(0.1)
+                continue
+            if not seen or seen[-1] != text:
+                seen.append(text)
+            if self.page.evaluate("getComputedStyle(document.getElementById('screen')).display") != "none":
+                break
+            time.sleep(0.1)
+        counts = [float(m.group(1).replace(",", ".")) for m in
+                  (re.search(r"([0-9]+,[0-9]) из ([0-9]+,[0-9]) МБ", t) for t in seen) if m]
+        if len(counts) < 3 or counts != sorted(counts) or counts[-1] <= counts[0]:
+            self.fail(f"while loading, the page did not count the bytes up: {seen}")
+        self.server.rate = 0
+        self.running("the try again after a failed download")
+        self.ok(f"«Попробовать снова» loaded the program, the page counting {len(counts)} steps of the bytes "
+                f"({seen[1] if len(seen) > 1 else seen[0]} … {seen[-2] if len(seen) > 1 else ''})")
+        self.browser.close()
+        self.browser = None
+        self.server.stop()
+        self.server = None
+
     def run(self) -> int:
         try:
             self.check_update()
+            self.check_loading()
             self.check_half_updated()
             return 0
         except Failed as failure:
