@@ -191,8 +191,8 @@ class UpdateTest(tst_site.SiteTest):
                  " return {x: r.left + r.width / 2, y: r.top + r.height / 2,"
                  " text: document.getElementById('status').textContent}; })()")
         offered = self.page.wait_for(retry, tst_site.STEP_S)
-        if not re.search("[а-яё]{4}", offered["text"]):
-            self.fail(f"a failed download: the page says {offered['text']!r}")
+        if "не удалось" not in offered["text"]:
+            self.fail(f"a failed download: the page says {offered['text']!r}, not that it failed")
         self.ok(f"a failed download: the page says «{offered['text']}» and offers to try again")
         for name in ("linfunc.wasm", "linfunc.wasm.gz"):
             shutil.move(os.path.join(kept, name), os.path.join(broken, name))
