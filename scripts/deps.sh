@@ -50,13 +50,12 @@ LINFUNC_DEPS_PORTABLE=(
     xvfb xauth xdotool x11-utils
 )
 
-# Additional packages needed to build the web edition and test it: Debian's
-# emscripten, Chromium to run it headless, fonttools to cut the built-in
-# faces down to the letters the program writes, zopfli for the site's gzip
-# copies, zip for its archive and python3 to drive the browser.
+# Additional packages needed to build the web edition and test it: the web
+# build runs in a Debian 13 root that mmdebstrap makes with Debian's keys
+# and that unshare and mount enter (scripts/debroot.sh), Chromium runs it
+# headless, python3 drives it and unzip looks into the site's archive.
 LINFUNC_DEPS_WEB=(
-    emscripten chromium fonttools zopfli zip unzip python3
-    dpkg-dev debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n fonts-liberation2
+    mmdebstrap debian-archive-keyring util-linux mount chromium python3 unzip
 )
 
 # Runs a command as root: directly when already root, otherwise through sudo.

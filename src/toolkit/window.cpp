@@ -23,6 +23,13 @@ Window::Window(const WindowDesign &design, QWidget *parent)
     const QRect client = twipsRect(design.left, design.top, design.width, design.height);
     m_designSize = client.size();
     setFixedSize(client.size());
+#ifdef Q_OS_WASM
+    // A desktop's window manager offers no maximise box to a window of fixed
+    // size; Qt's browser windows would, and maximising one there only grows
+    // its frame round the same client area.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+#endif
     // setGeometry places the client area, move() would place the frame.
     setGeometry(client);
     setupSurface(client.size(), devicePixelRatioF());

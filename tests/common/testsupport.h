@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QObject>
@@ -15,9 +17,38 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 namespace linfunc::test {
+
+// Lets time pass with the events delivered. In the browser, Qt 6.8 exposes
+// and paints a window only from the browser's next frame, which Qt Test's
+// waits (they sleep between rounds of events) never let come; an event loop
+// that waits hands the browser its time.
+inline void wait(int ms)
+{
+#ifdef Q_OS_WASM
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+#else
+    QTest::qWait(ms);
+#endif
+}
+
+inline bool waitExposed(QWidget *widget, int timeoutMs = 5000)
+{
+#ifdef Q_OS_WASM
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto exposed = [widget] { return widget->windowHandle() && widget->windowHandle()->isExposed(); };
+    while (!exposed() && !deadline.hasExpired())
+        wait(10);
+    return exposed();
+#else
+    return QTest::qWaitForWindowExposed(widget, timeoutMs);
+#endif
+}
 
 // What main() does before building a window, minus the menu.
 inline void prepareFonts()

@@ -166,7 +166,7 @@ struct PlotFixture {
     bool show()
     {
         window.show();
-        return QTest::qWaitForWindowExposed(&window);
+        return linfunc::test::waitExposed(&window);
     }
 
     // Fills the boxes the kind has from k, b, c, presses Build and returns the
@@ -505,8 +505,11 @@ void tst_Build::legend()
 
     // And the screen shows it, in the strip left of the plot.
     const QRect strip(0, 0, f.window.Picture1->x(), lineHeight);
-    QTRY_COMPARE(f.window.grab().toImage().copy(strip).convertToFormat(QImage::Format_RGB32),
-                 client.copy(strip).convertToFormat(QImage::Format_RGB32));
+    const QImage wanted = client.copy(strip).convertToFormat(QImage::Format_RGB32);
+    const auto shown = [&] { return f.window.grab().toImage().copy(strip).convertToFormat(QImage::Format_RGB32); };
+    for (int i = 0; i < 50 && shown() != wanted; ++i)
+        linfunc::test::wait(100);
+    QCOMPARE(shown(), wanted);
 }
 
 void tst_Build::secondBuildAddsAndClearStartsAgain()

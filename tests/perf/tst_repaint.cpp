@@ -53,7 +53,7 @@ private slots:
             if (box)
                 box->Text(QStringLiteral("2"));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(linfunc::test::waitExposed(&window));
         if (clear) {
             QTest::mouseClick(window.cmd1, Qt::LeftButton);
             settle();
@@ -88,13 +88,13 @@ private slots:
     {
         PlotWindow window(functionKind(3), makeBuildCommand());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(linfunc::test::waitExposed(&window));
         QTest::mouseClick(window.cmd1, Qt::LeftButton);
         settle();
 
         PaintCount picture(window.Picture1);
         PaintCount client(&window);
-        QTest::qWait(300);
+        linfunc::test::wait(300);
         QCOMPARE(picture.paints(), 0);
         QCOMPARE(client.paints(), 0);
     }

@@ -143,7 +143,7 @@ void tst_HostileInput::buildSurvives()
     });
     PlotWindow window(kind, makeBuildCommand(test::noon, colours));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(linfunc::test::waitExposed(&window));
 
     {
         test::MessageCatcher catcher;

@@ -327,7 +327,7 @@ _KEYS.update({c: (f"Key{c.upper()}", ord(c.upper())) for c in "abcdefghijklmnopq
 _NAMED_KEYS: dict[str, tuple[str, int]] = {
     "Enter": ("Enter", 13), "Tab": ("Tab", 9), "Backspace": ("Backspace", 8), "Escape": ("Escape", 27),
     "Delete": ("Delete", 46), "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39),
-    "Home": ("Home", 36), "End": ("End", 35),
+    "Home": ("Home", 36), "End": ("End", 35), "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
 }
 
 

@@ -2,8 +2,11 @@
 # The web edition in headless Chromium, served from 127.0.0.1:
 #   - the site (tst_site.py): the page, the menu, a Build in Form3, Clear, the
 #     close box, taps, an offline reload and the bytes a first visit costs;
+#   - a new version put on a plain static server in place of the site, and
+#     a server half updated (tst_update.py, with OUT/site-next);
 #   - the Qt Test suites that mean something in a browser (run_suites.py);
-#   - a Build in the browser against the same Build natively (build_ratio.py).
+#   - a Build in the browser against the same Build natively (build_ratio.py);
+#   - the menu's paint and a Build's time, medians of five (bench_site.py).
 # Everything the browser keeps goes to OUT/tests.
 #
 # Usage: run.sh OUT NATIVE_BUILDTIME
@@ -22,10 +25,14 @@ mkdir -p "$work"
 
 echo "--- the site"
 python3 "$here/tst_site.py" "$out/site" "$work/site"
+echo "--- a new version"
+python3 "$here/tst_update.py" "$out/site" "$out/site-next" "$work/update"
 echo "--- the suites in the browser"
 python3 "$here/run_suites.py" "$out/build" "$work/suites"
 echo "--- a Build in the browser and natively"
 python3 "$here/build_ratio.py" "$out/build" "$2" "$work/ratio"
+echo "--- the figures, medians of five"
+python3 "$here/bench_site.py" "$out/site" "$work/bench"
 echo "--- the files"
 (cd "$out/site" && find . -type f ! -name '*.gz' | LC_ALL=C sort | while read -r file; do
     if [ -f "$file.gz" ]; then

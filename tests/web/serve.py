@@ -28,6 +28,7 @@ TYPES = {
     ".png": "image/png",
     ".svg": "image/svg+xml",
     ".ico": "image/x-icon",
+    ".ttf": "font/ttf",
     ".txt": "text/plain; charset=utf-8",
 }
 
@@ -45,8 +46,13 @@ class Fetch:
 class SiteServer:
     """Serves ROOT; FILE.gz beside FILE goes to clients that accept gzip."""
 
-    def __init__(self, root: str, port: int = 0) -> None:
+    def __init__(self, root: str, port: int = 0, plain: bool = False) -> None:
         self.root = os.path.realpath(root)
+        # As a school's plain static server: no Cache-Control, and files a
+        # year old, so that browsers keep them by their own rules for weeks.
+        self.plain = plain
+        # Bytes a second for each answer's body; 0 sends at once.
+        self.rate = 0
         self.fetches: list[Fetch] = []
         self.refused: list[str] = []
         # While refusing, every request is noted and its connection closed
@@ -103,6 +109,8 @@ class SiteServer:
                         data = f.read()
                     raw_size = os.path.getsize(file)
                     mtime = os.path.getmtime(file)
+                    if server.plain:
+                        mtime -= 365 * 86400
                 except OSError:
                     self._send_error(404, body)
                     return
@@ -118,7 +126,8 @@ class SiteServer:
                     if fresh:
                         self.send_response(304)
                         self.send_header("Last-Modified", email.utils.formatdate(mtime, usegmt=True))
-                        self.send_header("Cache-Control", "no-cache")
+                        if not server.plain:
+                            self.send_header("Cache-Control", "no-cache")
                         self.send_header("Vary", "Accept-Encoding")
                         self.end_headers()
                         server.note(Fetch(path, 304, raw_size, 0, encoding, time.monotonic()))
@@ -131,11 +140,19 @@ class SiteServer:
                 self.send_header("Vary", "Accept-Encoding")
                 self.send_header("Last-Modified", email.utils.formatdate(mtime, usegmt=True))
                 # Each test run must see the files as they are on disk now.
-                self.send_header("Cache-Control", "no-cache")
+                if not server.plain:
+                    self.send_header("Cache-Control", "no-cache")
                 self.end_headers()
                 if body:
                     try:
-                        self.wfile.write(data)
+                        if server.rate:
+                            # As a slow network: the bytes trickle in.
+                            for start in range(0, len(data), 65536):
+                                self.wfile.write(data[start:start + 65536])
+                                self.wfile.flush()
+                                time.sleep(65536 / server.rate)
+                        else:
+                            self.wfile.write(data)
                     except (BrokenPipeError, ConnectionResetError):
                         return
                 server.note(Fetch(path, 200, raw_size, len(data) if body else 0, encoding, time.monotonic()))

@@ -73,9 +73,11 @@ MENU_PICTURE = ((0, 0, SILVER), (1, 0, CYAN), (2, 1, CYAN), (3, 0, SILVER), (4, 
 # script of the site could have started the program.
 EARLY_HOOK = """
 (() => {
+  // The browser's own bounding boxes, before the page tells Qt its own.
+  window.__linfuncBox = Element.prototype.getBoundingClientRect;
   const note = () => {
-    const shown = Array.from(document.querySelectorAll("canvas")).some(
-        c => getComputedStyle(c).display !== "none" && c.getClientRects().length > 0);
+    const c = document.getElementById("screen");
+    const shown = !!c && getComputedStyle(c).display !== "none" && c.getClientRects().length > 0;
     window.__linfuncEarlyPage = {text: document.body ? document.body.innerText : "",
                                  lang: document.documentElement.lang, title: document.title,
                                  canvasShown: shown, at: performance.now()};
@@ -94,17 +96,33 @@ EARLY_HOOK = """
 })();
 """
 
-# Qt's screen: the largest canvas that is shown, in page pixels.
-CANVAS_RECT = """
+# Qt's screen: the page's screen element (a canvas for Qt 6.4, a div
+# that Qt fills with its windows for later Qts), in page pixels; null while
+# it is hidden.
+SCREEN_RECT = """
 (() => {
-  let best = null;
-  for (const c of document.querySelectorAll("canvas")) {
-    const r = c.getBoundingClientRect();
-    if (getComputedStyle(c).display === "none" || r.width * r.height === 0) continue;
-    if (!best || r.width * r.height > best.width * best.height)
-      best = {left: r.left, top: r.top, width: r.width, height: r.height};
-  }
-  return best;
+  const c = document.getElementById("screen");
+  if (!c || getComputedStyle(c).display === "none") return null;
+  const r = c.getBoundingClientRect();
+  return r.width * r.height === 0 ? null : {left: r.left, top: r.top, width: r.width, height: r.height};
+})()
+"""
+
+
+# A window title that Qt writes as HTML (Qt 6.8): its text and face; null
+# where Qt draws the titles itself.
+TITLE_TEXT = """
+(() => {
+  const walk = (root) => {
+    for (const e of root.querySelectorAll('.window-name')) {
+      if (e.textContent.trim()) return {text: e.textContent.trim(), family: getComputedStyle(e).fontFamily};
+    }
+    for (const e of root.querySelectorAll('*')) {
+      if (e.shadowRoot) { const found = walk(e.shadowRoot); if (found) return found; }
+    }
+    return null;
+  };
+  return walk(document);
 })()
 """
 
@@ -504,8 +522,8 @@ class SiteTest:
         if latin:
             self.fail(f"the loading text is not all Russian: {latin} in {text!r}")
         if early["canvasShown"]:
-            self.fail("the program's canvas is shown before anything could have loaded")
-        self.ok(f"while loading, the page says «{text}» with the canvas hidden")
+            self.fail("the program's screen is shown before anything could have loaded")
+        self.ok(f"while loading, the page says «{text}» with the screen hidden")
         self.loading_text = text
 
         painted_ms, origin, img = self.wait_menu(started, "first start")
@@ -531,9 +549,9 @@ class SiteTest:
         if metrics != [VIEWPORT[0], VIEWPORT[1], 1]:
             self.fail(f"the page is {metrics[0]}x{metrics[1]} at {metrics[2]} pixels per CSS pixel, "
                       f"not {VIEWPORT[0]}x{VIEWPORT[1]} at 1")
-        canvas = self.page.evaluate(CANVAS_RECT)
+        canvas = self.page.evaluate(SCREEN_RECT)
         if canvas is None:
-            self.fail("the program shows no canvas")
+            self.fail("the program shows no screen")
         # The screen's place in the page, from the menu's own picture.
         self.offset = (origin[0] - MENU[0], origin[1] - MENU[1])
         if self.offset != (round(canvas["left"]), round(canvas["top"])):
@@ -555,6 +573,23 @@ class SiteTest:
         if band is None:
             self.fail("Qt drew no title bar above the menu's client area")
         self.ok(f"a title bar in {hexc(band[2])} stands above the menu, rows {band[0] - y} to {band[1] - y}")
+        self.check_title_face()
+
+    def check_title_face(self) -> None:
+        """Where Qt writes the window titles as HTML, they are in the site's
+        own Liberation Sans, whatever face Qt's style names."""
+        title = self.page.evaluate(TITLE_TEXT)
+        if title is None:
+            return
+        faces = self.page.evaluate(
+            "Promise.all(Array.from(document.fonts).map(f => f.loaded.then(() => f, () => f)))"
+            ".then(all => all.filter(f => f.status === 'loaded').map(f => f.family.replace(/\"/g, '')))",
+            await_promise=True)
+        family = title["family"].split(",")[0].strip().strip("'\"")
+        if family not in faces:
+            self.fail(f"the title «{title['text']}» is written in {title['family']!r}, "
+                      f"which the site does not carry (it loaded {faces})")
+        self.ok(f"the title «{title['text']}» is written in the site's own face, named {family!r}")
 
     def check_build_and_clear(self) -> None:
         menu = self.at(MENU[0], MENU[1])
@@ -674,8 +709,9 @@ class SiteTest:
             self.viewport = (width, height)
             # The box the canvas really takes on the page, not the one the
             # page tells Qt; the page redraws it at its next resize event.
-            really_shown = CANVAS_RECT.replace("c.getBoundingClientRect()",
-                                               "HTMLElement.prototype.getBoundingClientRect.call(c)")
+            really_shown = SCREEN_RECT.replace("c.getBoundingClientRect()",
+                                               "box.call(c)").replace(
+                "(() => {", "(() => { const box = window.__linfuncBox || HTMLElement.prototype.getBoundingClientRect;", 1)
             fits = (f"(() => {{ const r = {really_shown.strip()}; return scale < 1 && innerWidth === {width}"
                     f" && r.left + r.width <= {width} && r.top + r.height <= {height}; }})()")
             try:
@@ -723,7 +759,9 @@ class SiteTest:
         gone, _, img = self.poll(lambda img: pixel_or_none(img, cx + width - 1, cy + height - 1) != BACK
                                  and self.menu_mismatch(img) is None)
         if not gone:
-            self.fail(f"{name} a click on the close box of the widest plot window did not close it")
+            corner = pixel_or_none(img, cx + width - 1, cy + height - 1)
+            self.fail(f"{name} a click on the close box of the widest plot window at {box} did not close it "
+                      f"and bare the menu: {'it is still there' if corner == BACK else self.menu_mismatch(img)}")
         self.ok(f"{name} the widest plot window is seen whole, frame and all, and its close box closes it")
 
     def check_tapped_build(self, name: str) -> None:
@@ -742,29 +780,231 @@ class SiteTest:
         self.ok(f"{name} taps opened \"y = kx + b\", reached its boxes and its button, and built the graph")
         self.close_plot_window(3, self.shot())
 
+    def open_form3_with_k(self, how: str, slope: str) -> tuple[int, int]:
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, how)
+        client = self.client(3)
+        self.page.click(*self.control(client, TEXT_K))
+        self.page.type_text(slope)
+        self.page.click(*self.control(client, BUILD))
+        self.legend_ink(client)
+        return client
+
+    def check_context_menu(self) -> None:
+        """A right-click on the plot area opens its menu and the page stays
+        alive: a click beside it closes the menu, and the next click and key
+        still reach the boxes; the menu's own action saves the graph."""
+        client = self.open_form3_with_k("a click on the menu's third button, for the plot area's menu", "1")
+        area = self.control(client, (PICTURE1[0] + 200, PICTURE1[1] + 200, 1, 1))
+        before = self.shot()
+        spot = (area[0] + 4, area[1] + 4, 120, 40)
+
+        def right_click() -> None:
+            self.page.mouse("mouseMoved", *area)
+            self.page.mouse("mousePressed", *area, "right", 2, 1)
+            time.sleep(0.05)
+            self.page.mouse("mouseReleased", *area, "right", 0, 1)
+
+        def menu_shown(img: cdp.Image) -> bool:
+            return img.histogram(spot) != before.histogram(spot)
+
+        right_click()
+        shown, _, _ = self.poll(menu_shown)
+        if not shown:
+            self.fail("a right-click on the plot area opened no menu there")
+        alive = self.page.evaluate("new Promise(r => setTimeout(() => r('alive'), 50))", await_promise=True,
+                                   timeout=5)
+        if alive != "alive":
+            self.fail(f"with the plot area's menu open, the page does not answer: {alive!r}")
+        # On the window's background, clear of the menu and the controls.
+        self.page.click(*self.control(client, (20, 300, 1, 1)))
+        closed, _, _ = self.poll(lambda img: not menu_shown(img))
+        if not closed:
+            self.fail("a click beside the plot area's menu did not close it")
+        self.ok("a right-click on the plot area opened its menu, the page stayed alive, and a click beside it "
+                "closed it")
+        # Right after: a click in the k box and a typed digit must land there.
+        self.page.click(*self.control(client, TEXT_K))
+        self.page.key("End")
+        self.page.key("Backspace")
+        self.page.type_text("2")
+        self.page.click(*self.control(client, BUILD))
+        ink = None
+        deadline = time.monotonic() + STEP_S
+        img = self.shot()
+        while time.monotonic() < deadline:
+            img = self.shot()
+            # y = 2x at x = 2.25; the earlier y = x runs well away from it.
+            ink = commonest(img, (*[v - 2 for v in plot_point(client, 2.25, 4.5)], 5, 5),
+                            {BACK, WHITE, BLACK, GREEN, 0xF0F0F0})
+            if ink[1]:
+                break
+            time.sleep(0.1)
+        if not ink or not ink[1]:
+            self.fail("after the plot area's menu was closed, a click on the k box, a typed 2 and "
+                      "Build drew no y = 2x: the click or the key was lost")
+        self.ok("after the menu closed, a click on the k box and a typed 2 reached it, and Build drew y = 2x")
+
+        # The menu's «Сохранить рисунок…» works on the web too.
+        downloads = os.path.join(self.workdir, "downloads")
+        os.makedirs(downloads, exist_ok=True)
+        self.browser.send("Browser.setDownloadBehavior",
+                          {"behavior": "allowAndName", "downloadPath": downloads, "eventsEnabled": True})
+        right_click()
+        shown, _, img = self.poll(menu_shown)
+        if not shown:
+            self.fail("a second right-click on the plot area opened no menu")
+        mark = self.browser.mark()
+        # Its second line, «Сохранить рисунок…», a line below the menu's top.
+        self.page.click(area[0] + 40, area[1] + 12 + 25)
+        try:
+            begun = self.browser.wait_event("Browser.downloadWillBegin", after=mark, timeout=STEP_S)
+        except cdp.CdpTimeout:
+            self.fail("«Сохранить рисунок…» from the plot area's menu started no download")
+        if begun.get("suggestedFilename") != "График y = kx + b.png":
+            self.fail(f"the menu's save downloaded {begun.get('suggestedFilename')!r}")
+        self.ok("«Сохранить рисунок…» from the plot area's menu downloaded the graph")
+        self.close_plot_window(3, self.shot())
+
+    def check_no_maximise(self) -> None:
+        """The windows keep their size, as on the desktop, so their title
+        bars offer no maximise box beside the close box: it would only grow
+        a frame round the same client area and leave the page half painted."""
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        img = self.wait_plot_window(3, "a click on the menu's third button, for its title bar")
+        caption, _, _, width, _ = PLOT_WINDOWS[3]
+        cx, cy = self.client(3)
+        band = title_band(img, cx, cy, width)
+        box = close_box(img, cx, width, band) if band else None
+        if box is None:
+            self.fail(f"no close box on the title bar of \"{caption}\"")
+        first, last, colour = band
+        # Left of the close box, beyond its own width, up to where a caption
+        # could reach: bare title bar only.
+        beside = [(x, y) for x in range(box[0] - 48, box[0] - 12) for y in range(first + 2, last - 1)
+                  if pixel_or_none(img, x, y) not in (colour, None)]
+        if beside:
+            self.fail(f"the title bar of \"{caption}\" offers another box beside the close box, "
+                      f"at {beside[0][0] - cx},{beside[0][1] - cy} of its client area")
+        self.ok(f"the title bar of \"{caption}\" offers the close box and no maximise box")
+        self.close_plot_window(3, img)
+
+    def check_tapped_close_box(self) -> None:
+        """A pupil with only a touch screen closes a plot window with a tap."""
+        self.page.enable_touch()
+        menu = self.at(MENU[0], MENU[1])
+        self.page.tap(*self.control(menu, MENU_BUTTONS[2]))
+        img = self.wait_plot_window(2, "a tap on the menu's second button")
+        caption, _, _, width, _ = PLOT_WINDOWS[2]
+        cx, cy = self.client(2)
+        band = title_band(img, cx, cy, width)
+        box = close_box(img, cx, width, band) if band else None
+        if box is None:
+            self.fail(f"no close box on the title bar of \"{caption}\"")
+        self.page.tap(*box)
+        gone, _, _ = self.poll(lambda img: self.plot_window_mismatch(img, 2) is not None
+                               and self.menu_mismatch(img) is None)
+        if not gone:
+            self.fail(f"a tap on the close box of \"{caption}\" did not close it")
+        self.ok(f"a tap on the close box of \"{caption}\" closed it")
+
+    def check_browser_shortcuts(self) -> None:
+        """Inside the program its own Ctrl+S wins: in a coefficient box the
+        browser's Save-page does not start (the key's default is stopped).
+        Ctrl+P stays the browser's: on the web, printing is the page's."""
+        menu = self.at(MENU[0], MENU[1])
+        self.page.click(*self.control(menu, MENU_BUTTONS[3]))
+        self.wait_plot_window(3, "a click on the menu's third button, for the browser's shortcuts")
+        client = self.client(3)
+        self.page.click(*self.control(client, TEXT_K))
+        # Seen on the way in, after the page's own handlers: Qt may keep the
+        # key from bubbling back up.
+        self.page.evaluate("window.__linfuncDefaults = []; addEventListener('keydown', e => "
+                           "window.__linfuncDefaults.push(e.key + ':' + e.defaultPrevented), true); true")
+        for letter, code in (("s", 83), ("p", 80)):
+            key = {"key": letter, "code": "Key" + letter.upper(), "windowsVirtualKeyCode": code,
+                   "nativeVirtualKeyCode": code, "modifiers": 2}
+            self.page.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", **key})
+            self.page.send("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+        seen = self.page.wait_for("window.__linfuncDefaults.length >= 2 && window.__linfuncDefaults", STEP_S)
+        if seen != ["s:true", "p:false"]:
+            self.fail(f"in the k box, Ctrl+S must be the program's and Ctrl+P the browser's: {seen}")
+        self.ok("in the k box, Ctrl+S is the program's (the browser's Save-page does not start), "
+                "Ctrl+P the browser's print")
+        self.close_plot_window(3, self.shot())
+
+    def check_menu_close_box(self) -> None:
+        """The menu's close box ends the program, as on the desktop, and the
+        page says so in its own words instead of leaving a blank title bar."""
+        img = self.shot()
+        origin = self.at(MENU[0], MENU[1])
+        band = title_band(img, origin[0], origin[1], MENU[2])
+        box = close_box(img, origin[0], MENU[2], band) if band else None
+        if box is None:
+            self.fail("no close box on the menu's title bar")
+        self.page.click(*box)
+        try:
+            said = self.page.wait_for(
+                "(() => { const m = document.getElementById('message');"
+                " return getComputedStyle(m).display !== 'none' ? document.getElementById('status').textContent"
+                " : ''; })()", STEP_S)
+        except cdp.CdpTimeout:
+            self.fail("the menu's close box did not end the program: the page says nothing of it")
+        if "закрыта" not in said:
+            self.fail(f"after the menu's close box the page says {said!r}")
+        if self.page.evaluate(SCREEN_RECT) is not None:
+            self.fail("after the menu's close box the program's screen is still shown")
+        self.ok(f"the menu's close box ended the program, and the page says «{said}»")
+
     def check_missing_features(self) -> None:
-        """A browser without WebAssembly, and one without WebGL, get a
-        Russian sentence that says so instead of a blank page."""
-        cases = [
-            ("no WebAssembly", "delete window.WebAssembly;", "WebAssembly"),
-            ("no WebGL", "(function () { const get = HTMLCanvasElement.prototype.getContext;"
-                         " HTMLCanvasElement.prototype.getContext = function (kind) {"
-                         " return /webgl/.test(kind) ? null : get.apply(this, arguments); }; })();", "WebGL"),
-        ]
-        for name, script, word in cases:
-            page = self.browser.new_page()
-            page.enable()
-            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
-            page.navigate(self.server.url, timeout=START_S)
-            said = page.wait_for(
-                "(() => { const t = document.getElementById('status').textContent;"
-                " return t.indexOf('" + word + "') >= 0 ? t : ''; })()", STEP_S)
-            if not said or not re.search("[а-яё]{4}", said):
-                self.fail(f"{name}: the page says {said!r}, not a Russian sentence naming {word}")
-            if page.evaluate("getComputedStyle(document.getElementById('message')).display") == "none":
-                self.fail(f"{name}: the message is not shown")
-            self.ok(f"{name}: the page says «{said}»")
-            self.browser.send("Target.closeTarget", {"targetId": page.target_id})
+        """A browser without WebAssembly gets a Russian sentence that says so
+        instead of a blank page; one with WebGL off runs the program all the
+        same, with no uncaught error."""
+        page = self.browser.new_page()
+        page.enable()
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.WebAssembly;"})
+        page.navigate(self.server.url, timeout=START_S)
+        said = page.wait_for(
+            "(() => { const t = document.getElementById('status').textContent;"
+            " return t.indexOf('WebAssembly') >= 0 ? t : ''; })()", STEP_S)
+        if not said or not re.search("[а-яё]{4}", said):
+            self.fail(f"no WebAssembly: the page says {said!r}, not a Russian sentence naming WebAssembly")
+        if page.evaluate("getComputedStyle(document.getElementById('message')).display") == "none":
+            self.fail("no WebAssembly: the message is not shown")
+        self.ok(f"no WebAssembly: the page says «{said}»")
+        self.browser.send("Target.closeTarget", {"targetId": page.target_id})
+
+        # WebGL off, as a browser's settings or a blocklisted GPU leave it.
+        page = self.browser.new_page()
+        page.enable()
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "(function () { const get = HTMLCanvasElement.prototype.getContext;"
+            " HTMLCanvasElement.prototype.getContext = function (kind) {"
+            " return /webgl/.test(kind) ? null : get.apply(this, arguments); }; })();")})
+        page.set_viewport(*VIEWPORT)
+        main, self.page = self.page, page
+        try:
+            started = page.navigate(self.server.url, timeout=START_S)
+            _, origin, _ = self.wait_menu(started, "with WebGL off")
+            if origin != self.at(MENU[0], MENU[1]):
+                self.fail(f"with WebGL off, the menu's picture stands at {origin}")
+            self.page.click(*self.control(origin, MENU_BUTTONS[3]))
+            self.wait_plot_window(3, "with WebGL off, a click on the menu's third button")
+            client = self.client(3)
+            self.page.click(*self.control(client, TEXT_K))
+            self.page.type_text("2")
+            self.page.click(*self.control(client, BUILD))
+            ink, _ = self.legend_ink(client)
+            self.expect_curve(client, ink, lambda x: 2 * x, "y = 2x, with WebGL off", [-3.25, 1.25, 4.25],
+                              [(x, 2 * x + 4) for x in (-1.75, 2.75)])
+            if page.exceptions:
+                self.fail(f"with WebGL off, uncaught errors: {page.exceptions[:3]}")
+            self.ok("with WebGL off, the program runs: the menu, a plot window and a Build, no uncaught error")
+        finally:
+            self.page = main
+        self.browser.send("Target.closeTarget", {"targetId": page.target_id})
 
     def check_phone_keyboard(self) -> None:
         """As a phone's browser: a tapped box gets the page's text field
@@ -796,7 +1036,38 @@ class SiteTest:
                           [(x, 2 * x + 3) for x in (-1.75, 1.25)])
         self.ok("as a phone's browser, a tapped box focuses a text field for the on-screen keyboard, "
                 "and its keys, one at a time, reach the box")
+        # A hardware keyboard on the phone sends real key events: each
+        # character once, not twice ("2" read as "22").
+        self.page.tap(*self.control(client, CLEAR[3]))
+        self.page.tap(*self.control(client, TEXT_K))
+        self.page.type_text("2")
+        self.page.tap(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x, "y = 2x, typed on a phone's hardware keyboard",
+                          [-3.25, 1.25, 4.25], [(0.25, 5.5), (-0.25, -5.5)])
+        self.ok("as a phone's browser, keys of a hardware keyboard reach the box once each")
         self.close_plot_window(3, self.shot())
+
+    def take_workers_offline(self) -> None:
+        """The worker fetches for the page on its own network: it is cut
+        too. An idle worker is stopped by the browser (after 30 s, on a slow
+        machine before the page is reloaded) and has no target then: a
+        message starts it again."""
+        deadline = time.monotonic() + STEP_S
+        workers: list[dict] = []
+        while not workers and time.monotonic() < deadline:
+            self.page.evaluate("navigator.serviceWorker.ready.then(r => r.active && r.active.postMessage('wake'))"
+                               ".then(() => true)", await_promise=True)
+            workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"]
+                       if t["type"] == "service_worker"]
+            if not workers:
+                time.sleep(0.2)
+        if not workers:
+            self.fail("the service worker has no target to take its network away")
+        for worker in workers:
+            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
+                                                                  "flatten": True})["sessionId"]
+            cdp.set_offline(self.browser, session, True)
 
     def check_offline(self) -> None:
         # ready never settles on a page without a worker: each look is bounded.
@@ -810,14 +1081,7 @@ class SiteTest:
             state = self.page.evaluate(look, await_promise=True)
         if state != "activated":
             self.fail(f"no service worker became active after the first visit (state {state!r})")
-        # The worker fetches for the page on its own network: it is cut too.
-        workers = [t for t in self.browser.send("Target.getTargets")["targetInfos"] if t["type"] == "service_worker"]
-        if not workers:
-            self.fail("the service worker has no target to take its network away")
-        for worker in workers:
-            session = self.browser.send("Target.attachToTarget", {"targetId": worker["targetId"],
-                                                                  "flatten": True})["sessionId"]
-            cdp.set_offline(self.browser, session, True)
+        self.take_workers_offline()
         self.page.set_offline(True)
         self.page.send("Network.setCacheDisabled", {"cacheDisabled": True})
         # Should anything still get through, the server drops it, and says so.
@@ -876,6 +1140,10 @@ class SiteTest:
             self.check_build_and_clear()
             self.check_save_download()
             self.check_taps()
+            self.check_tapped_close_box()
+            self.check_no_maximise()
+            self.check_context_menu()
+            self.check_browser_shortcuts()
             self.check_small_screens()
             first_visit = self.server.fetched()
             self.check_offline()
@@ -884,6 +1152,7 @@ class SiteTest:
             self.page.set_offline(False)
             self.check_phone_keyboard()
             self.check_missing_features()
+            self.check_menu_close_box()
             if self.page.exceptions:
                 print(f"note: uncaught JS exceptions: {self.page.exceptions[:3]}", flush=True)
             return 0
