@@ -28,12 +28,16 @@ export LINFUNC_WINEPREFIX=$3/wine-installer
 rm -rf "$LINFUNC_WINEPREFIX"
 export WINEPREFIX=$LINFUNC_WINEPREFIX
 # And a home of its own: the shortcuts the installer makes must stay inside
-# the prefix, and nothing may reach the user's own menus or desktop.
+# the prefix, and nothing may reach the user's own menus or desktop. Its
+# settings and data folders are where a desktop has them; the cache goes
+# beside it, since mesa's shader cache is no fault of the installer's (and,
+# with no XDG_CACHE_HOME, mesa takes the home from the password file, not
+# from HOME).
 scratch_home=$3/installer-home
 rm -rf "$scratch_home"
 mkdir -p "$scratch_home"
-export HOME=$scratch_home
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DESKTOP_DIR
+export HOME=$scratch_home XDG_CACHE_HOME=$3/installer-cache
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
 
 fail() {
     echo "FAIL: $*" >&2
