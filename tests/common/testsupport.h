@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QRect>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -132,6 +133,15 @@ inline QRgb pixelAt(const QImage &image, int x, int y)
 {
     const qreal dpr = image.devicePixelRatio();
     return image.pixel(int(x * dpr), int(y * dpr)) | 0xFF000000u;
+}
+
+// A screen of the offscreen platform's configuration, by its name.
+inline QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
 }
 
 // Shows a window and gives it the keyboard, as a freshly opened one has.

@@ -12,19 +12,12 @@
 #include <QWindow>
 
 using namespace linfunc;
+using linfunc::test::screenNamed;
 
 // Runs on the offscreen platform with two screens side by side: "plain" at
 // one device pixel per logical pixel and "sharp" at two.
 
 namespace {
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen->name() == name)
-            return screen;
-    return nullptr;
-}
 
 // The curve's colour at user point (x, y) of Picture1, in device pixels.
 QRgb curveAt(const PictureBox &picture, double x, double y)

@@ -14,20 +14,13 @@
 #include <QWindow>
 
 using namespace linfunc;
+using linfunc::test::screenNamed;
 
 // Runs on the offscreen platform with a 1024x768 projector, a 1366x768 laptop
 // and a 1280x1024 desktop side by side; as tst_smallscreens[enlarged], with
 // everything enlarged twice as well, so that no plot window fits a screen.
 
 namespace {
-
-QScreen *screenNamed(const QString &name)
-{
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen->name() == name)
-            return screen;
-    return nullptr;
-}
 
 // A plot window at its design place on the named screen, as if that screen
 // were the only one.

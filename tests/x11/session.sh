@@ -289,6 +289,17 @@ open_menu() {
     menu_id=$win_id
 }
 
+# The plot windows the menu opens, fields split at ";": the button's top in
+# the menu, the window's caption, and its client area at its design place,
+# left top width height.
+plot_windows=(
+    "64;y = kx;180 191 792 633"
+    "136;y = x + b;180 203 792 633"
+    "208;y = kx + b;180 214 792 633"
+    "280;y = |kx| + b;192 237 792 633"
+    "360;Form5;192 226 870 634"
+)
+
 # expect_client_area CAPTION LEFT TOP WIDTH HEIGHT: with no window manager
 # the client area lands exactly where the window asked to be.
 expect_client_area() {

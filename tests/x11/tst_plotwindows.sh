@@ -11,16 +11,8 @@ menu_x=$win_x
 menu_y=$win_y
 expect_client_area "$menu" 192 180 463 437
 
-# Fields split at ";": button top, caption, client left top width height.
-plots=(
-    "64;y = kx;180 191 792 633"
-    "136;y = x + b;180 203 792 633"
-    "208;y = kx + b;180 214 792 633"
-    "280;y = |kx| + b;192 237 792 633"
-    "360;Form5;192 226 870 634"
-)
 for n in 1 2 3 4 5; do
-    IFS=";" read -r button_top caption place <<<"${plots[n - 1]}"
+    IFS=";" read -r button_top caption place <<<"${plot_windows[n - 1]}"
     # shellcheck disable=SC2046  # centre prints two words
     click_at $(centre "$menu_x" "$menu_y" 152 "$button_top" 145 41)
     find_window "$caption"

@@ -22,17 +22,10 @@ menu_x=$win_x
 menu_y=$win_y
 expect_client_area "$menu" 192 180 463 437
 
-# The design's places, left top width height, and where each must land.
+# Each window lands where its design place would, moved onto the area.
 bottom=$((screen_h - panel))
-plots=(
-    "64;y = kx;180 191 792 633"
-    "136;y = x + b;180 203 792 633"
-    "208;y = kx + b;180 214 792 633"
-    "280;y = |kx| + b;192 237 792 633"
-    "360;Form5;192 226 870 634"
-)
 for n in 1 2 3 4 5; do
-    IFS=";" read -r button_top caption place <<<"${plots[n - 1]}"
+    IFS=";" read -r button_top caption place <<<"${plot_windows[n - 1]}"
     read -r left top width height <<<"$place"
     want_left=$left want_top=$top
     [ $((left + width)) -le "$screen_w" ] || want_left=$((screen_w - width))
