@@ -68,6 +68,8 @@ linfunc_in_root() {
         mount --rbind /dev "$root/dev"
         mount -t proc proc "$root/proc"
         mount -t tmpfs tmpfs "$root/tmp"
+        # A clone under /tmp finds its place again on the fresh tmpfs.
+        mkdir -p "$root$repo"
         mount --bind "$repo" "$root$repo"
         exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"
     ' sh "$root" "$repo" "$@"
