@@ -24,20 +24,27 @@ linfunc_debian_mirror=http://deb.debian.org/debian
 linfunc_debian_security=http://deb.debian.org/debian-security
 
 linfunc_debian_root() {
-    local root suite=$2
-    root=$(realpath -m "$1")
+    local link=$1 suite=$2
     shift 2
-    local packages stamp
+    local packages key entry
     packages=$(printf '%s\n' "$@" | LC_ALL=C sort -u | tr '\n' ' ')
-    stamp=$(printf '%s\n%s\n' "$suite" "$packages" | sha256sum | cut -d' ' -f1)
-    if [ -f "$root/.linfunc-stamp" ] && [ "$(cat "$root/.linfunc-stamp")" = "$stamp" ]; then
-        return 0
-    fi
-    echo "linfunc: making a Debian $suite root in $root"
-    rm -rf "$root"
-    mkdir -p "$(dirname "$root")"
-    local log=$root.log sources=()
-    local kind
+    # The archive moves on (security fixes): a root is made anew each week.
+    key=$({
+        printf '%s\n%s\n' "$suite" "$packages"
+        date -u +%G-W%V
+        cat "${BASH_SOURCE[0]}"
+    } | linfunc_cache_key)
+    entry=$(linfunc_cache_entry "root-$suite" "$key" linfunc_make_debian_root "$suite" "$@")
+    linfunc_cache_link "$link" "$entry"
+}
+
+# linfunc_make_debian_root DIR SUITE PACKAGE...: the root itself, into the
+# empty folder DIR.
+linfunc_make_debian_root() {
+    local root=$1 suite=$2
+    shift 2
+    echo "linfunc: making a Debian $suite root"
+    local log=$root.log sources=() kind
     for kind in deb deb-src; do
         sources+=("$kind $linfunc_debian_mirror $suite main"
                   "$kind $linfunc_debian_mirror $suite-updates main"
@@ -50,29 +57,35 @@ linfunc_debian_root() {
         --skip=cleanup/apt/lists \
         --include="$(printf '%s,' "$@")" \
         "$suite" "$root" "${sources[@]}" >"$log" 2>&1 ||
-        { tail -40 "$log" >&2; rm -rf "$root"; return 1; }
-    echo "$stamp" >"$root/.linfunc-stamp"
+        { tail -40 "$log" >&2; rm -f "$log"; return 1; }
+    rm -f "$log"
 }
 
 linfunc_in_root() {
-    local root repo
+    local root repo cache
     root=$(realpath "$1")
     shift
     repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    mkdir -p "$root$repo"
+    cache=$(linfunc_cache_dir)
+    mkdir -p "$root$repo" "$root$cache"
     # The root lies inside the repository: a plain bind (not a recursive
     # one) shows the repository's own files without mounting it into itself.
     unshare --mount --propagation private --fork -- /bin/sh -ec '
-        root=$1 repo=$2
-        shift 2
+        root=$1 repo=$2 cache=$3
+        shift 3
         mount --rbind /dev "$root/dev"
         mount -t proc proc "$root/proc"
         mount -t tmpfs tmpfs "$root/tmp"
         # A clone under /tmp finds its place again on the fresh tmpfs.
         mkdir -p "$root$repo"
         mount --bind "$repo" "$root$repo"
+        # The cache, where it lies outside the repository.
+        case $cache/ in
+            "$repo"/*) ;;
+            *) mkdir -p "$root$cache"; mount --bind "$cache" "$root$cache" ;;
+        esac
         exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"
-    ' sh "$root" "$repo" "$@"
+    ' sh "$root" "$repo" "$cache" "$@"
 }
 
 linfunc_root_version() {
