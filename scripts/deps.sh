@@ -26,7 +26,7 @@ LINFUNC_DEPS_TEST=(
     locales desktop-file-utils appstream libbenchmark-dev valgrind
     clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
     weston xwayland qt6-wayland
-    at-spi2-core dbus python3-gi poppler-utils
+    at-spi2-core dbus python3-gi poppler-utils ccache
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:
