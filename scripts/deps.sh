@@ -40,13 +40,13 @@ LINFUNC_DEPS_WINDOWS=(
 )
 
 # Additional packages needed to build the portable Linux program and test it:
-# dpkg-dev unpacks Debian's Qt source, Qt's configure finds the X client
-# libraries through pkg-config, the Debian 11 and 13 roots come through apt
-# with Debian's keys and are entered with util-linux's unshare and mount, and
-# rpm and rpmlint make and judge the .rpm.
+# the build runs in the Debian 13 root that mmdebstrap makes with Debian's
+# keys, the Debian 11 roots come through apt, all are entered with
+# util-linux's unshare and mount; binutils reads the program's symbols, and
+# rpm and rpmlint judge the .rpm.
 LINFUNC_DEPS_PORTABLE=(
-    dpkg-dev pkgconf util-linux mount debian-archive-keyring qt6-base-dev-tools qt6-translations-l10n
-    fonts-liberation2 xz-utils rpm rpmlint desktop-file-utils binutils man-db file
+    mmdebstrap util-linux mount debian-archive-keyring
+    xz-utils rpm rpmlint desktop-file-utils binutils man-db file
     xvfb xauth xdotool x11-utils
 )
 

@@ -29,13 +29,13 @@ linfunc_qt_env=()
 # What the editions need of Debian 13 to build: the host Qt and its tools,
 # the compilers (GCC for the portable program and the tools, mingw-w64 for
 # Windows, emscripten for the browser), the faces and Qt's Russian texts the
-# program carries, and the packagers.
+# program carries, the packagers, and scdoc for the manual pages.
 linfunc_build_root_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     cmake ninja-build g++ dpkg-dev pkgconf
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis
     emscripten
-    fonts-liberation qt6-translations-l10n fonttools zopfli zip xz-utils rpm file
+    fonts-liberation qt6-translations-l10n fonttools zopfli zip xz-utils rpm file scdoc
 )
 
 linfunc_build_root() {

@@ -3,16 +3,18 @@
 # would meet them:
 #   - its symbol versions and libraries (tst_baseline.sh), and that the same
 #     check rejects the Debian build's program;
-#   - the glibc stand-ins on this machine and on Debian 11's glibc;
+#   - the glibc stand-ins on this machine and on Debian 11's and 13's glibc;
 #   - the menu and a Build in Form3 on a real X server, on this machine, in a
 #     Debian 11 root with the X client libraries but no Qt and no font, and
 #     in a Debian 13 root with its own Qt 6.8, the menu's pixels the same in
 #     all three;
 #   - the one line it prints where there is no X server;
 #   - install.sh for one user and for all, and the .rpm.
-# The roots live in OUT/roots, made once and again when their package lists
-# change; the program runs in them through a private mount namespace and
-# chroot, so nothing on the machine changes.
+# The roots are entries of the cache (scripts/cache.sh), linked at OUT/roots,
+# made once and again when their package lists change or a week has passed;
+# the program runs in them through a private mount namespace and chroot,
+# mounted over their /opt/linfunc, so nothing on the machine or in the cache
+# changes.
 #
 # Usage: run.sh OUT X11DRIVER DEBIAN_LINFUNC
 #   OUT             build/portable, as scripts/portable leaves it
@@ -32,8 +34,10 @@ work=$out/tests
 rm -rf "$work"
 mkdir -p "$work"
 
-# shellcheck source=scripts/aptroot.sh
-source "$repo/scripts/aptroot.sh"
+# shellcheck source=scripts/cache.sh
+source "$repo/scripts/cache.sh"
+# shellcheck source=scripts/unpackedroot.sh
+source "$repo/scripts/unpackedroot.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -45,7 +49,7 @@ program=$out/linfunc-$version-x86_64
 [ -x "$program" ] || fail "no portable program at $program"
 
 echo "--- the program's symbols and libraries"
-"$here/tst_baseline.sh" "$program" "$repo" "$out/sysroot" "$out/qt"
+"$here/tst_baseline.sh" "$program" "$repo" "$(linfunc_cache_dir)" "$out/sysroot" "$out/qt" "$(realpath "$out/qt")"
 if "$here/tst_baseline.sh" "$debian_linfunc" "$repo" >"$work/baseline-debian.log" 2>&1; then
     fail "the baseline check let the Debian build's program pass: $(cat "$work/baseline-debian.log")"
 fi
@@ -59,6 +63,9 @@ runtime_packages=(
     libxcb-randr0 libxcb-render-util0 libxcb-render0 libxcb-shape0 libxcb-shm0 libxcb-sync1
     libxcb-xfixes0 libxcb-xkb1 libxkbcommon0 libxkbcommon-x11-0 libfontconfig1 libfreetype6
 )
+# libc-bin holds the C.UTF-8 locale, which every Debian system has: without
+# a UTF-8 locale Qt 6.8 warns on stderr.
+runtime_packages+=(libc-bin)
 declare -A root_packages=(
     [bullseye]="${runtime_packages[*]}"
     [trixie]="${runtime_packages[*]} libqt6widgets6 qt6-qpa-plugins"
@@ -90,36 +97,44 @@ case "$entry" in
 esac
 echo "the roots are entered with unshare ${namespace[*]}"
 
-make_test_root() {
-    local suite=$1 root=$out/roots/$1 stamp
-    # shellcheck disable=SC2086  # the list is words
-    stamp=$(printf '%s\n' "$suite" ${root_packages[$suite]} | sha256sum | cut -d' ' -f1)
-    if [ ! -f "$root/linfunc-stamp" ] || [ "$(cat "$root/linfunc-stamp")" != "$stamp" ]; then
-        # shellcheck disable=SC2086
-        linfunc_make_root "$root" "$suite" ${root_packages[$suite]}
-        # fontconfig-config links its default choices at configuration, which
-        # unpacking leaves out; a real system has them.
-        local conf
-        for conf in 10-hinting-slight.conf 10-yes-antialias.conf 70-no-bitmaps.conf; do
-            ln -sfn "/usr/share/fontconfig/conf.avail/$conf" "$root/etc/fonts/conf.d/$conf"
-        done
-        if [ "$suite" = bullseye ]; then
-            # A system with no font at all: what the program shows comes
-            # from the faces built into it.
-            find "$root" \( -name '*.ttf' -o -name '*.otf' -o -name '*.pf[ab]' -o -name '*.pcf.gz' \) -delete
-        fi
-        echo "$stamp" >"$root/linfunc-stamp"
-    fi
-    rm -rf "$root/opt/linfunc"
+# fontconfig-config links its default choices at configuration, which
+# unpacking leaves out; a real system has them. The program is mounted at
+# /opt/linfunc when it runs.
+finish_test_root() {
+    local root=$1 conf
+    for conf in 10-hinting-slight.conf 10-yes-antialias.conf 70-no-bitmaps.conf; do
+        ln -sfn "/usr/share/fontconfig/conf.avail/$conf" "$root/etc/fonts/conf.d/$conf"
+    done
     mkdir -p "$root/opt/linfunc"
-    cp "$program" "$root/opt/linfunc/linfunc"
-    cp "$out/build/tests/portable/tst_glibcbaseline" "$root/opt/linfunc/"
+}
+finish_bullseye() {
+    finish_test_root "$1"
+    # A system with no font at all: what the program shows comes from the
+    # faces built into it.
+    find "$1" \( -name '*.ttf' -o -name '*.otf' -o -name '*.pf[ab]' -o -name '*.pcf.gz' \) -delete
+}
+finish_trixie() {
+    finish_test_root "$1"
+}
+
+make_test_root() {
+    local suite=$1 root
+    # shellcheck disable=SC2086  # the list is words
+    linfunc_unpacked_root testroot-$suite "$out/roots/$suite" "$(declare -f finish_test_root)" \
+        finish_$suite "$suite" ${root_packages[$suite]}
+    root=$(realpath "$out/roots/$suite")
+    # What the root runs, mounted over its /opt/linfunc: the cached root
+    # itself stays as it was made.
+    local opt=$work/opt-$suite
+    mkdir -p "$opt"
+    cp "$program" "$opt/linfunc"
+    cp "$out/build/portable/tst_glibcbaseline" "$opt/"
     # The launcher the real-window tests start: the X server's socket, the
     # tests' folders under /tmp, /dev and /proc are the machine's, all else
     # is the root's.
     cat >"$work/in-$suite" <<EOF
 #!/bin/sh
-exec unshare ${namespace[*]} sh -c 'for d in tmp dev proc; do mount --rbind "/\$d" "\$0/\$d" || exit 1; done; shift; exec chroot "\$0" "\$@"' "$root" - "\$@"
+exec unshare ${namespace[*]} sh -c 'for d in tmp dev proc; do mount --rbind "/\$d" "\$0/\$d" || exit 1; done; mount --bind "\$1" "\$0/opt/linfunc" || exit 1; shift; exec chroot "\$0" "\$@"' "$root" "$opt" "\$@"
 EOF
     chmod +x "$work/in-$suite"
     printf '#!/bin/sh\nexec "%s" /opt/linfunc/linfunc "$@"\n' "$work/in-$suite" >"$work/linfunc-$suite"
@@ -127,15 +142,21 @@ EOF
 }
 
 echo "--- the glibc stand-ins"
-"$out/build/tests/portable/tst_glibcbaseline"
+"$out/build/portable/tst_glibcbaseline"
 make_test_root bullseye
 make_test_root trixie
-echo "in the Debian 11 root (glibc $(basename "$(readlink -f "$out/roots/bullseye/lib64/ld-linux-x86-64.so.2")")):"
-"$work/in-bullseye" /opt/linfunc/tst_glibcbaseline
-fonts=$(find "$out/roots/bullseye" \( -name '*.ttf' -o -name '*.otf' -o -name '*.pf[ab]' \) | head -n 3)
+for suite in bullseye trixie; do
+    echo "in the $suite root (glibc $(basename "$(readlink -f "$out/roots/$suite/lib64/ld-linux-x86-64.so.2")")):"
+    "$work/in-$suite" /opt/linfunc/tst_glibcbaseline
+done
+fonts=$(find "$out/roots/bullseye/" \( -name '*.ttf' -o -name '*.otf' -o -name '*.pf[ab]' \) | head -n 3)
 [ -z "$fonts" ] || fail "the Debian 11 root has fonts: $fonts"
+# Qt's X platform needs libxcb-cursor, which many desktops leave out: the
+# program must start without it.
+cursor=$(find "$out/roots/bullseye/" -name 'libxcb-cursor.so*' | head -n 1)
+[ -z "$cursor" ] || fail "the Debian 11 root has $cursor"
 [ -f "$out/roots/trixie/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6" ] || fail "the Debian 13 root has no Qt"
-echo "ok: the Debian 11 root has no font and no Qt; the Debian 13 root has Qt $(
+echo "ok: the Debian 11 root has no font, no Qt and no libxcb-cursor; the Debian 13 root has Qt $(
     basename "$(readlink -f "$out/roots/trixie/usr/lib/x86_64-linux-gnu/libQt6Core.so.6")" | sed 's/libQt6Core.so.//')"
 
 # The menu at its place, with its caption, icon and picture, then a Build in

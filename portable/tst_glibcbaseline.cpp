@@ -3,17 +3,20 @@
 // on an older system, where some are missing. Each stand-in is called the way
 // libstdc++ and Qt call it.
 
-#include "app/glibcbaseline.h"
+#include "glibcbaseline.h"
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -169,8 +172,86 @@ void mathVersions()
     check(std::fabs(std::exp(one) - 2.718281828459045) < 1e-15, "exp(1) is e");
     check(std::fabs(std::log(2.718281828459045 * one) - 1.0) < 1e-15, "log(e) is 1");
     check(std::pow(2.0 * one, 10.0) == 1024.0 && std::pow(one * 9, 0.5) == 3.0, "pow(2, 10) and pow(9, 0.5)");
+    check(std::log2(1024.0 * one) == 10.0 && std::log2(0.125 * one) == -3.0, "log2(1024) and log2(1/8)");
+    errno = 0;
+    check(std::isinf(std::log2(0.0 * one)) && std::log2(0.0 * one) < 0 && errno == ERANGE,
+          "log2(0) is minus infinity with ERANGE");
     errno = 0;
     check(std::isinf(std::exp(1000.0 * one)) && errno == ERANGE, "exp overflows to infinity with ERANGE");
+}
+
+// C23's strtoul on every kind of input, and, where the system has its own
+// (glibc 2.38 and later), the same as the system's.
+void c23Strtoul()
+{
+    const std::string ones65(65, '1');
+    struct Case {
+        std::string text;
+        int base;
+        unsigned long value;
+        size_t used; // characters read
+        bool range;  // ERANGE
+    };
+    const Case cases[] = {
+            {"0b101", 0, 5, 5, false},
+            {"0B101", 2, 5, 5, false},
+            {" \t+0b10", 0, 2, 7, false},
+            {"-0b1", 0, ULONG_MAX, 4, false},
+            {"-0b0", 2, 0, 4, false},
+            {"0b", 0, 0, 1, false},
+            {"0b2", 0, 0, 1, false},
+            {"0b2", 2, 0, 1, false},
+            {"-0b", 0, 0, 2, false},
+            {"0b11", 16, 0xb11, 4, false},
+            {"0b11", 10, 0, 1, false},
+            {"0x1f", 0, 31, 4, false},
+            {"017", 0, 15, 3, false},
+            {"101", 2, 5, 3, false},
+            {"  42 rest", 10, 42, 4, false},
+            {"-1", 10, ULONG_MAX, 2, false},
+            {"", 0, 0, 0, false},
+            {"   ", 0, 0, 0, false},
+            {"+", 0, 0, 0, false},
+            {"18446744073709551615", 10, ULONG_MAX, 20, false},
+            {"18446744073709551616", 10, ULONG_MAX, 20, true},
+            {"0b" + ones65, 0, ULONG_MAX, 67, true},
+            {"-0b" + ones65, 2, ULONG_MAX, 68, true},
+            {"0b" + std::string(64, '1'), 0, ULONG_MAX, 66, false},
+            {"-0b" + std::string(64, '1'), 0, 1, 67, false},
+    };
+    using Strtoul = unsigned long (*)(const char *, char **, int);
+    const auto system = reinterpret_cast<Strtoul>(dlvsym(RTLD_DEFAULT, "__isoc23_strtoul", "GLIBC_2.38"));
+    int wrong = 0;
+    int differ = 0;
+    for (const Case &c : cases) {
+        char *end = nullptr;
+        errno = EDOM; // kept unless the number is out of range
+        const unsigned long value = __isoc23_strtoul(c.text.c_str(), &end, c.base);
+        const int error = errno;
+        const auto used = static_cast<size_t>(end - c.text.c_str());
+        if (value != c.value || used != c.used || error != (c.range ? ERANGE : EDOM)) {
+            std::printf("  \"%s\" in base %d: %lu, %zu characters, errno %d\n", c.text.c_str(), c.base, value, used,
+                        error);
+            ++wrong;
+        }
+        if (system) {
+            char *systemEnd = nullptr;
+            errno = EDOM;
+            const unsigned long systemValue = system(c.text.c_str(), &systemEnd, c.base);
+            if (systemValue != value || systemEnd != end || errno != error) {
+                std::printf("  \"%s\" in base %d: the system's gives %lu\n", c.text.c_str(), c.base, systemValue);
+                ++differ;
+            }
+        }
+    }
+    check(wrong == 0, "C23 strtoul reads 0b prefixes in bases 0 and 2, signs, blanks, overflow, the rest as strtoul");
+    char *end = nullptr;
+    check(__isoc23_strtoul("0b1", nullptr, 0) == 1 && __isoc23_strtoul("7", &end, 0) == 7,
+          "C23 strtoul with and without an end pointer");
+    if (system)
+        check(differ == 0, "C23 strtoul gives what the system's own gives for every case");
+    else
+        std::printf("(no __isoc23_strtoul in this C library to compare with)\n");
 }
 
 } // namespace
@@ -182,6 +263,7 @@ int main()
     fallbackWait();
     farFallbackWait();
     mathVersions();
+    c23Strtoul();
     if (failures > 0) {
         std::printf("%d check(s) failed\n", failures);
         return 1;

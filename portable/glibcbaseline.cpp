@@ -1,14 +1,16 @@
 // The portable program is linked against glibc 2.31 headers and libraries
-// but carries the build machine's libstdc++.a, which was built for glibc 2.36,
+// but carries the build root's libstdc++.a, which was built for glibc 2.41,
 // and it must start on glibc 2.28. These few definitions stand in for what
 // that libstdc++ and libm would otherwise bind to a newer C library.
 //
 // All of it is hidden, so the system's libraries never see these: libXdmcp,
 // for one, takes arc4random from libbsd, and keeps doing so.
 
-#include "app/glibcbaseline.h"
+#include "glibcbaseline.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +19,10 @@
 #include <pthread.h>
 #include <sys/random.h>
 #include <unistd.h>
+
+// The stand-ins call the C library's functions by their old names, which
+// newer headers would lead to the new ones: to these stand-ins themselves.
+static_assert(!__GLIBC_PREREQ(2, 38), "the stand-ins are built against the Debian 11 root's headers");
 
 namespace {
 
@@ -138,13 +144,43 @@ LINFUNC_OWN int __wrap_pthread_cond_clockwait(pthread_cond_t *cond, pthread_mute
     return linfunc_clockwait_fallback(cond, mutex, clock, deadline);
 }
 
-// glibc 2.29 gave exp, log and pow new symbol versions for a faster code
-// path; the old versions compute the same values and exist in every glibc.
+// From glibc 2.38: strtoul as C23 has it, which reads a "0b" prefix when
+// the base is 0 or 2; libstdc++ reads its tunables from the environment
+// with it. Every other input reads as strtoul reads it.
+LINFUNC_OWN unsigned long __isoc23_strtoul(const char *text, char **end, int base)
+{
+    if (base == 0 || base == 2) {
+        const char *at = text;
+        while (std::isspace(static_cast<unsigned char>(*at)))
+            ++at;
+        const bool negative = *at == '-';
+        if (*at == '-' || *at == '+')
+            ++at;
+        if (at[0] == '0' && (at[1] == 'b' || at[1] == 'B') && (at[2] == '0' || at[2] == '1')) {
+            // What follows the prefix is a plain base-2 number, with no
+            // blank or sign of its own; its sign is the one before it.
+            const int saved = errno;
+            errno = 0;
+            unsigned long value = strtoul(at + 2, end, 2);
+            const bool overflow = value == ULONG_MAX && errno == ERANGE;
+            if (!overflow)
+                errno = saved;
+            return negative && !overflow ? -value : value;
+        }
+    }
+    return strtoul(text, end, base);
+}
+
+// glibc 2.29 gave exp, log, log2 and pow new symbol versions for a faster
+// code path; the old versions compute the same values and exist in every
+// glibc.
 double linfunc_exp_2_2_5(double);
 double linfunc_log_2_2_5(double);
+double linfunc_log2_2_2_5(double);
 double linfunc_pow_2_2_5(double, double);
 __asm__(".symver linfunc_exp_2_2_5,exp@GLIBC_2.2.5");
 __asm__(".symver linfunc_log_2_2_5,log@GLIBC_2.2.5");
+__asm__(".symver linfunc_log2_2_2_5,log2@GLIBC_2.2.5");
 __asm__(".symver linfunc_pow_2_2_5,pow@GLIBC_2.2.5");
 
 LINFUNC_OWN double __wrap_exp(double x)
@@ -155,6 +191,11 @@ LINFUNC_OWN double __wrap_exp(double x)
 LINFUNC_OWN double __wrap_log(double x)
 {
     return linfunc_log_2_2_5(x);
+}
+
+LINFUNC_OWN double __wrap_log2(double x)
+{
+    return linfunc_log2_2_2_5(x);
 }
 
 LINFUNC_OWN double __wrap_pow(double x, double y)
