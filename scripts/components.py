@@ -19,6 +19,7 @@ zip, DIR/linfunc-VERSION-EDITION.zip).
 import argparse
 import datetime
 import glob
+import gzip
 import hashlib
 import json
 import os
@@ -42,11 +43,13 @@ def read(path, mode="r"):
 
 
 def cmake_cache(build):
-    values = {}
-    for line in read(os.path.join(build, "CMakeCache.txt")).splitlines():
-        m = re.match(r"([^#/][^:=]*):[A-Z]+=(.*)", line)
-        if m:
-            values[m.group(1)] = m.group(2)
+    """The build's CMake cache, with the C++ compiler's path and version
+    that CMake found (a toolchain file sets them outside the cache)."""
+    text = read(os.path.join(build, "CMakeCache.txt"))
+    values = dict(re.findall(r"^([^#/][^:=\n]*):[A-Z]+=(.*)$", text, re.M))
+    for path in glob.glob(os.path.join(build, "CMakeFiles", "*", "CMakeCXXCompiler.cmake")):
+        for key, value in re.findall(r'^set\((CMAKE_CXX_COMPILER(?:_VERSION)?) "([^"]*)"\)', read(path), re.M):
+            values.setdefault(key, value)
     return values
 
 
@@ -94,6 +97,25 @@ class Dpkg:
                 return package, self.version(package)
         return None
 
+    def by_soname(self, soname):
+        """(package, version) of a library by Debian's naming of library
+        packages, read from the package's changelog: for a root unpacked
+        without dpkg's records."""
+        stem, _, number = soname.partition(".so.")
+        stem = stem.lower().replace("_", "-")
+        names = [stem + number, f"{stem}-{number}"]
+        # glibc's libraries and loader are all of libc6.
+        if stem in ("libc", "libm", "libdl", "libpthread", "librt") or stem.startswith("ld-linux"):
+            names.append("libc6")
+        for name in names:
+            log = os.path.join(self.root, "usr/share/doc", name, "changelog.Debian.gz")
+            if os.path.exists(log):
+                with gzip.open(log, "rt", errors="replace") as f:
+                    m = re.match(r"\S+ \(([^)]+)\)", f.readline())
+                if m:
+                    return name, m.group(1)
+        return None
+
     def version(self, package):
         r = subprocess.run(["dpkg-query", f"--admindir={self.admin}", "-W", "-f=${Version}", package],
                            capture_output=True, text=True)
@@ -108,9 +130,10 @@ def upstream(debian_version):
     return re.split(r"[+~]", v)[0]
 
 
-def purl(package, version):
+def purl(package, version, source=False):
     return {"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
-            "referenceLocator": f"pkg:deb/debian/{package}@{urllib.parse.quote(version, safe='+~.-')}"}
+            "referenceLocator": f"pkg:deb/debian/{package}@{urllib.parse.quote(version, safe='+~.-')}"
+                                + ("?arch=source" if source else "")}
 
 
 # ---- Qt ------------------------------------------------------------------------
@@ -300,14 +323,15 @@ def package_of(dpkg, path, what):
 
 def gcc_runtimes(cxx, dpkg, parts):
     """The GCC libraries linked into the program: (name, file) pairs."""
-    gcc = compiler_file(cxx, "-dumpfullversion")
+    # GCC's version as its package has it: mingw-w64's compiler calls
+    # itself 14-posix.
     out = []
     for name, args in parts:
         path = compiler_file(cxx, *args)
         if not os.path.isabs(path):
             fail(f"{cxx} {' '.join(args)} found no file")
         package, version = package_of(dpkg, path, name)
-        out.append((name, gcc, package, version, os.path.basename(path)))
+        out.append((name, upstream(version), package, version, os.path.basename(path)))
     return out
 
 
@@ -394,6 +418,7 @@ def make(args):
     version = cache.get("CMAKE_PROJECT_VERSION")
     if not version:
         fail(f"{args.build}/CMakeCache.txt has no CMAKE_PROJECT_VERSION")
+    args.program = args.program.replace("{version}", version)
     doc = Document(f"linfunc-{version}-{args.edition}")
     dpkg = Dpkg()
 
@@ -406,7 +431,7 @@ def make(args):
                  download="https://download.qt.io/official_releases/qt/",
                  comment=f"qtbase, built from Debian's qt6-base {qt_debian} source (with Debian's patches), "
                          "linked in statically.",
-                 refs=[purl("qt6-base", qt_debian)])
+                 refs=[purl("qt6-base", qt_debian, source=True)])
     features = qt_features(args.qt)
     bundled = qt_bundled(args.qt)
     known = set()
@@ -433,10 +458,12 @@ def make(args):
                 copyright_text=(entry.get("Copyright") if isinstance(entry.get("Copyright"), str)
                                 else "\n".join(entry.get("Copyright") or [])) or None,
                 download=location if re.match(r"https?://\S+$", location) else None)
+    # Qt6BundledLibjpeg12bits and the like: builds of one source, under its entry.
     covered = {a[1] for i in known if QT_PARTS[i] not in ("always", "never")
                for a in QT_PARTS[i] if a[0] == "bundled"}
-    if bundled - covered:
-        fail(f"the built Qt bundles {sorted(bundled - covered)}, which no attribution entry covers")
+    uncovered = sorted(b for b in bundled if not any(b.startswith(c) for c in covered))
+    if uncovered:
+        fail(f"the built Qt bundles {uncovered}, which no attribution entry covers")
 
     # The faces the program carries.
     font_dir = cache.get("LINFUNC_FONT_DIR")
@@ -450,8 +477,6 @@ def make(args):
         m = re.search(r"Version\s+([0-9][0-9.]*[0-9])", names[5])
         face_version = m.group(1) if m else names[5]
         families.setdefault((family, face_version, face_licence(names, path)), []).append((face, path, names.get(0)))
-    if not families:
-        fail(f"{args.program} carries no .ttf face")
     for (family, face_version, licence), faces in sorted(families.items()):
         owner = dpkg.owner(faces[0][1])
         doc.add(family, face_version, licence, parent=app, copyright_text=faces[0][2],
@@ -549,7 +574,7 @@ def runtimes(args, cache, dpkg, doc, app):
         for d in ("usr/lib/x86_64-linux-gnu", "lib/x86_64-linux-gnu"):
             path = os.path.join(sysroot or "/", d, soname)
             if os.path.exists(path):
-                found = root.owner(path) if root else None
+                found = (root.owner(path) or root.by_soname(soname)) if root else None
                 if found:
                     break
         comment = "Not carried: the program takes it from the system it runs on"
@@ -567,7 +592,8 @@ def main():
     p.add_argument("edition", choices=EDITIONS)
     p.add_argument("--qt", required=True, help="the Qt's cache entry (or a link to it)")
     p.add_argument("--build", required=True, help="the program's CMake build folder")
-    p.add_argument("--program", required=True, help="the built program (.exe, ELF file or .wasm)")
+    p.add_argument("--program", required=True,
+                   help="the built program (.exe, ELF file or .wasm); {version} stands for linfunc's version")
     p.add_argument("--out", required=True, help="the folder to write the list into")
     p.add_argument("--sysroot", help="the root the portable program was built against")
     p.add_argument("--zip", action="store_true", help="add the list to OUT/linfunc-VERSION-EDITION.zip")

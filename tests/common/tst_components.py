@@ -31,6 +31,7 @@ import re
 import struct
 import subprocess
 import sys
+import urllib.parse
 
 SPDX_LIST = "/usr/share/nodejs/spdx-license-ids"
 SPDX_EXCEPTIONS = "/usr/share/nodejs/spdx-exceptions/index.json"
@@ -45,7 +46,14 @@ def read(path, mode="r"):
 
 
 def cmake_cache(build):
-    return dict(re.findall(r"^([^#/][^:=\n]*):[A-Z]+=(.*)$", read(os.path.join(build, "CMakeCache.txt")), re.M))
+    """The build's CMake cache, with the C++ compiler's path and version
+    that CMake found (a toolchain file sets them outside the cache)."""
+    text = read(os.path.join(build, "CMakeCache.txt"))
+    values = dict(re.findall(r"^([^#/][^:=\n]*):[A-Z]+=(.*)$", text, re.M))
+    for path in glob.glob(os.path.join(build, "CMakeFiles", "*", "CMakeCXXCompiler.cmake")):
+        for key, value in re.findall(r'^set\((CMAKE_CXX_COMPILER(?:_VERSION)?) "([^"]*)"\)', read(path), re.M):
+            values.setdefault(key, value)
+    return values
 
 
 def norm(name):
@@ -155,7 +163,8 @@ def built_versions(ed):
         found["zlib"] = header_define(zlib, "ZLIB_VERSION")
     archives = {
         # hb_version_string's text, the only dotted version in the library.
-        "harfbuzz": ("libQt6BundledHarfbuzz.a", rb"(?<![\d.])(\d+\.\d+\.\d+)\x00"),
+        # (Not the compiler's mark, "GCC: (Debian 14.2.0-19) 14.2.0".)
+        "harfbuzz": ("libQt6BundledHarfbuzz.a", rb"(?<![\d. ])(\d+\.\d+\.\d+)\x00"),
         "pcre2": ("libQt6BundledPcre2.a", rb"(\d+\.\d+) \d{4}-\d\d-\d\d"),
         "libpng-in-library": ("libQt6BundledLibpng.a", rb"libpng version (\d+\.\d+\.\d+)"),
         "zlib-in-library": ("libQt6BundledZLIB.a", rb" inflate (\d+\.\d+\.\d+) "),
@@ -242,7 +251,13 @@ def check(doc, ed, licences):
     # or the page that loads it does.
     said = [v.encode(enc) for v in [app.get("versionInfo") or "?"] for enc in ("ascii", "utf-16-le")]
     page = os.path.join(ed.out, "site", "index.html")
-    if not any(v in ed.program_bytes for v in said) and not (
+    rpm = glob.glob(os.path.join(ed.out, "linfunc-*.rpm"))
+    if ed.edition == "portable" and rpm:
+        # The program names no version of its own: its package does.
+        said_rpm = subprocess.run(["rpm", "-qp", "--qf", "%{VERSION}", rpm[0]], capture_output=True, text=True).stdout
+        if said_rpm != app.get("versionInfo"):
+            err(f"the .rpm names linfunc's version {said_rpm!r}, the list {app.get('versionInfo')!r}")
+    elif not any(v in ed.program_bytes for v in said) and not (
             ed.edition == "web" and re.search(r'<meta name="linfunc-version" content="' +
                                               re.escape(app.get("versionInfo") or "?") + '"', read(page))):
         err(f"neither the program nor its page names linfunc's version {app.get('versionInfo')!r}")
@@ -281,7 +296,8 @@ def check(doc, ed, licences):
 
     for cmake_dir in glob.glob(os.path.join(ed.lib, "cmake", "Qt6Bundled*")):
         bundled = norm(os.path.basename(cmake_dir)[len("Qt6Bundled"):])
-        if not part(bundled):
+        # Qt6BundledLibjpeg12bits: a build of libjpeg's source.
+        if not part(bundled) and not any(bundled.startswith(norm(i)) for i in parts):
             err(f"the built Qt bundles {bundled} (Qt6Bundled*), which the list lacks")
     for name, version in built_versions(ed).items():
         p = part(name.replace("-in-library", ""))
@@ -304,7 +320,8 @@ def check(doc, ed, licences):
     faces = sorted({m.group(0).decode("utf-16-be") for m in
                     re.finditer(rb"(?:\x00[A-Za-z0-9_-]){2,}\x00\.\x00t\x00t\x00f", data)
                     if int.from_bytes(data[m.start() - 6:m.start() - 4], "big") * 2 == len(m.group(0))})
-    if not faces:
+    # Windows draws in the system's own faces.
+    if not faces and ed.edition != "windows":
         err("the program carries no face")
     want = {}
     for face in faces:
@@ -323,6 +340,24 @@ def check(doc, ed, licences):
         if version_of(key) != version:
             err(f"face {family}: listed {version_of(key)!r}, its name table says {version!r}")
 
+    # Debian packages named (purl) as the root that the edition was built in
+    # has them.
+    status = os.path.join(ed.out, "root", "var", "lib", "dpkg", "status")
+    if os.path.exists(status):
+        installed = dict(re.findall(r"^Package: (\S+)\n(?:[^\n]+\n)*?Version: (\S+)$", read(status), re.M))
+        for i in carried:
+            for ref in by_id[i].get("externalRefs", []):
+                # (A source package, ?arch=source, is no installed one.)
+                m = re.match(r"pkg:deb/debian/([^@]+)@([^?]+)$", ref.get("referenceLocator", ""))
+                if m:
+                    version = urllib.parse.unquote(m.group(2))
+                    if installed.get(m.group(1)) != version:
+                        err(f"{by_id[i]['name']}: names {m.group(1)} {version}, the root has "
+                            f"{installed.get(m.group(1))}")
+                    elif not re.match(r"(\d+:)?" + re.escape(by_id[i].get("versionInfo", "?")), version) \
+                            and "carries it" not in by_id[i].get("comment", "") and i != qt["SPDXID"]:
+                        err(f"{by_id[i]['name']}: listed {by_id[i].get('versionInfo')!r}, its package is {version}")
+
     # The runtimes.
     if ed.edition == "web":
         emcc = re.search(r"QT_EMCC_VERSION = (\S+)", read(os.path.join(ed.qt, "install", "mkspecs", "qconfig.pri")))
@@ -333,11 +368,15 @@ def check(doc, ed, licences):
             if not any(n.startswith(need) and listed[n].get("versionInfo") for n in listed):
                 err(f"no {need} with a version in the list")
     else:
-        gcc = ed.cache.get("CMAKE_CXX_COMPILER_VERSION")
+        # The compiler's mark in the program, where stripping left one;
+        # its package's version in the root below in any case.
+        ident = re.search(rb"GCC: \([^)]*\) (\d+\.\d+\.\d+)", ed.program_bytes)
         for need in ("gcclibstdc", "gcclibgcc"):
             p = next((listed[n] for n in listed if n.startswith(need)), None)
-            if not p or p.get("versionInfo") != gcc:
-                err(f"{need}: listed {p and p.get('versionInfo')!r}, the program's compiler is GCC {gcc}")
+            if not p or not p.get("versionInfo"):
+                err(f"no {need} with a version in the list")
+            elif ident and p["versionInfo"] != ident.group(1).decode():
+                err(f"{need}: listed {p['versionInfo']!r}, the program was built by GCC {ident.group(1).decode()}")
         if ed.edition == "windows":
             for need in ("mingww64runtime", "mingww64winpthreads"):
                 if not any(n.startswith(need) and listed[n].get("versionInfo") for n in listed):
@@ -384,16 +423,19 @@ def faults(doc, ed):
     out = [
         ("Qt's version one patch higher", lambda d: find(d, "Qt").__setitem__("versionInfo", bump(find(d, "Qt")["versionInfo"])), "Qt's version"),
         ("linfunc's version changed", set_field("linfunc", "versionInfo", "0.9.9"), "linfunc's version"),
-        ("FreeType's version changed", lambda d: find(d, "SPDXRef-Qt-freetype").__setitem__("versionInfo", bump(find(d, "SPDXRef-Qt-freetype")["versionInfo"])), "freetype"),
+        ("FreeType's version changed" if os.path.exists(os.path.join(ed.lib, "libQt6BundledFreetype.a")) else None, lambda d: find(d, "SPDXRef-Qt-freetype").__setitem__("versionInfo", bump(find(d, "SPDXRef-Qt-freetype")["versionInfo"])), "freetype"),
         ("HarfBuzz left out", lambda d: drop(d, "SPDXRef-Qt-harfbuzz-ng"), "harfbuzz"),
         ("zlib left out", lambda d: drop(d, "SPDXRef-Qt-zlib"), "zlib"),
         ("libpng's version changed", set_field("SPDXRef-Qt-libpng", "versionInfo", "1.6.0"), "libpng"),
         ("linfunc's licence no SPDX identifier", set_field("linfunc", "licenseDeclared", "GPL-3"), "not an SPDX licence identifier"),
-        ("a face's version changed", set_field("Liberation Sans", "versionInfo", "1.07.4"), "Liberation Sans"),
         ("a Qt part's licence changed", set_field("SPDXRef-Qt-pcre2", "licenseDeclared", "BSD-3-Clause"), "PCRE2"),
         ("double-conversion left out", lambda d: drop(d, "SPDXRef-Qt-doubleconversion"), "doubleconversion: the built Qt has"),
         ("a part reached by nothing", lambda d: d["relationships"].pop(), "reached from linfunc by no relationship"),
     ]
+    if ed.edition != "windows":
+        out.append(("a face's version changed", set_field("Liberation Sans", "versionInfo", "1.07.4"), "Liberation Sans"))
+    else:
+        out.append(("mingw-w64's version changed", set_field("mingw-w64 runtime", "versionInfo", "11.0.0"), "mingw-w64 runtime"))
     if ed.edition == "web":
         out.append(("emscripten's version changed", set_field("emscripten", "versionInfo", "3.1.0"), "emscripten"))
         out.append(("musl left out", lambda d: drop(d, "musl"), "musllibc"))
@@ -418,6 +460,8 @@ def main():
     if not errors:
         print(f"ok: {os.path.basename(ed.spdx)}: {len(doc['packages'])} components, as the build has them")
     for what, plant, expect in faults(doc, ed):
+        if what is None:  # a part this edition does not have
+            continue
         planted = copy.deepcopy(doc)
         plant(planted)
         said = check(planted, ed, licences)
