@@ -20,13 +20,16 @@ LINFUNC_DEPS_RUN=(
 # fuzzers, packaging checks, a Wayland compositor with XWayland, the
 # accessibility bus and a client for it, poppler's tools to count and
 # rasterise the pages of a printed PDF, git for the list of files to format
-# and the benchmarks' reference tree, and python3 for the scripted checks).
+# and the benchmarks' reference tree, python3 for the scripted checks, and the
+# SPDX licence and exception identifiers the bundled editions' component
+# lists are checked against).
 LINFUNC_DEPS_TEST=(
     git python3 xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
     locales desktop-file-utils appstream libbenchmark-dev valgrind
     clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
     weston xwayland qt6-wayland
     at-spi2-core dbus python3-gi poppler-utils ccache
+    node-spdx-license-ids node-spdx-exceptions
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:

@@ -6,7 +6,8 @@
 #     a server half updated (tst_update.py, with OUT/site-next);
 #   - the Qt Test suites that mean something in a browser (run_suites.py);
 #   - a Build in the browser against the same Build natively (build_ratio.py);
-#   - the menu's paint and a Build's time, medians of five (bench_site.py).
+#   - the menu's paint and a Build's time, medians of five (bench_site.py);
+#   - the list of what the edition carries (../common/tst_components.py).
 # Everything the browser keeps goes to OUT/tests.
 #
 # Usage: run.sh OUT NATIVE_BUILDTIME
@@ -33,6 +34,8 @@ echo "--- a Build in the browser and natively"
 python3 "$here/build_ratio.py" "$out/build" "$2" "$work/ratio"
 echo "--- the figures, medians of five"
 python3 "$here/bench_site.py" "$out/site" "$work/bench"
+echo "--- the component list"
+python3 "$here/../common/tst_components.py" web "$out"
 echo "--- the files"
 (cd "$out/site" && find . -type f ! -name '*.gz' | LC_ALL=C sort | while read -r file; do
     if [ -f "$file.gz" ]; then
