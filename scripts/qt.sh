@@ -61,7 +61,11 @@ linfunc_qt() {
         echo "$sums"
         echo "$tools"
         printf '%s\n' "$@"
-        cat "$linfunc_qt_script" "${linfunc_qt_key_files[@]}"
+        # The root's package list stands in the key by the versions of the
+        # tools above, so that a package added for another step does not
+        # make every Qt again.
+        sed '/^linfunc_build_root_packages=(/,/^)/d' "$linfunc_qt_script"
+        [ "${#linfunc_qt_key_files[@]}" -eq 0 ] || cat "${linfunc_qt_key_files[@]}"
     } | linfunc_cache_key)
     entry=$(linfunc_cache_entry "qt-$name" "$key" linfunc_qt_make "$root" "$version" "$@")
     linfunc_cache_link "$link" "$entry"
