@@ -33,13 +33,13 @@ LINFUNC_DEPS_TEST=(
 )
 
 # Additional packages needed to build linfunc for Windows and test it there:
-# the mingw-w64 cross compilers, wine to run the result, NSIS for the
-# installer, dpkg-dev to unpack Debian's Qt source for the cross-built Qt, and
-# poppler's tools for the printed PDF.
+# the build runs in the Debian 13 root of the bundled editions, which
+# mmdebstrap makes with Debian's keys and unshare and mount enter
+# (scripts/debroot.sh); wine runs the result here, and the real-window
+# checks drive it on a virtual X server.
 LINFUNC_DEPS_WINDOWS=(
-    g++-mingw-w64-x86-64-posix wine wine64 nsis dpkg-dev poppler-utils
-    qt6-base-dev-tools qt6-translations-l10n
-    xvfb xauth xdotool x11-utils
+    mmdebstrap debian-archive-keyring util-linux mount
+    wine wine64 xvfb xauth xdotool x11-utils
 )
 
 # Additional packages needed to build the portable Linux program and test it:

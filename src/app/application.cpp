@@ -61,6 +61,13 @@ bool choosePlatform()
     // system Qt, found through QT_PLUGIN_PATH, would bring a second Qt along.
     QCoreApplication::setLibraryPaths({});
 #endif
+#if defined(Q_OS_WIN) && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 draws text with DirectWrite by default, a shade darker than the
+    // GDI text of every earlier release: the windows keep the text they have
+    // always shown.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=gdi");
+#endif
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;

@@ -433,7 +433,8 @@ void tst_Desktop::scalableIconIsTheSmoothDrawing()
             continue;
         }
         QList<double> xs, ys;
-        auto match = number.globalMatch(a.value(QStringLiteral("d")));
+        // A string of its own: the match of a view is deprecated from Qt 6.8.
+        auto match = number.globalMatch(a.value(QStringLiteral("d")).toString());
         while (match.hasNext())
             (xs.size() == ys.size() ? xs : ys).append(match.next().captured().toDouble());
         QVERIFY(xs.size() >= 4 && xs.size() == ys.size());

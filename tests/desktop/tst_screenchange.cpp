@@ -15,7 +15,11 @@ using namespace linfunc;
 using linfunc::test::screenNamed;
 
 // Runs on the offscreen platform with two screens side by side: "plain" at
-// one device pixel per logical pixel and "sharp" at two.
+// one device pixel per logical pixel and "sharp" at two. "sharp" is a screen
+// of 192 dpi, which Qt scales twice, as a user's 200 % setting on Windows or
+// a HiDPI desktop does: the ratio then comes from Qt's own scaling, which
+// every Qt applies alike, not from the platform's window, which the
+// offscreen platform of newer Qts leaves at one.
 
 namespace {
 
@@ -43,6 +47,8 @@ void tst_ScreenChange::initTestCase()
     test::prepareFonts();
     QVERIFY2(screenNamed(QStringLiteral("plain")) && screenNamed(QStringLiteral("sharp")),
              "the offscreen platform did not read the two-screen configuration");
+    QCOMPARE(screenNamed(QStringLiteral("plain"))->devicePixelRatio(), 1.0);
+    QCOMPARE(screenNamed(QStringLiteral("sharp"))->devicePixelRatio(), 2.0);
 }
 
 void tst_ScreenChange::pictureFollowsTheScreen()

@@ -3,18 +3,25 @@
 // Every image of ICON.ico must be among PROGRAM's icon images, byte for
 // byte, and the icon group must offer 16, 32, 48 and 256 pixels. With
 // --program, for linfunc.exe itself: the version resource must carry the
-// Russian product name and the version, and the program must be a GUI one,
-// which opens no console window. Exit status 0 when all holds, 1 otherwise.
+// Russian product name, the version and the version of the Qt inside, as
+// the Qt headers it was built with give it, and the program must be a GUI
+// one, which opens no console window. Exit status 0 when all holds, 1 otherwise.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include <QtCore/qconfig.h>
 
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+#define LINFUNC_WIDEN2(text) L##text
+#define LINFUNC_WIDEN(text) LINFUNC_WIDEN2(text)
+#define QT_VERSION_STR_W LINFUNC_WIDEN(QT_VERSION_STR)
 
 namespace {
 
@@ -145,6 +152,9 @@ void checkVersion(const char *path)
         fail("the Russian product name is missing from the version resource");
     if (value(L"ProductVersion") != LINFUNC_VERSION_W)
         fail("the product version is not the project's version");
+    // What a support desk asks: the Qt the program runs on.
+    if (value(L"Comments") != L"Qt " QT_VERSION_STR_W)
+        fail("the version resource does not name the Qt inside (Comments: \"Qt " QT_VERSION_STR "\")");
 }
 
 void checkGuiSubsystem(const char *path)

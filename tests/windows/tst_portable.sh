@@ -26,5 +26,23 @@ bash "$here/../x11/tst_build.sh" "$lonely/linfunc.exe" "$2"
     exit 1
 }
 echo "ok: the portable program ran from a folder of its own and left nothing there"
+
+# The text of the windows as Qt has drawn it on Windows through its GDI font
+# engine (Qt 6.8 would take DirectWrite, whose text is a shade darker): the
+# menu as the program shows it, pixel for pixel the menu of the GDI engine
+# named outright.
+shots=$3/portable-shots
+rm -rf "$shots"
+mkdir -p "$shots"
+LINFUNC_MENU_SHOT=$shots/menu.ppm bash "$here/../x11/tst_menu.sh" "$lonely/linfunc.exe" "$2" >/dev/null
+LINFUNC_MENU_SHOT=$shots/menu-gdi.ppm LINFUNC_TEST_QPA_PLATFORM=windows:fontengine=gdi \
+    bash "$here/../x11/tst_menu.sh" "$lonely/linfunc.exe" "$2" >/dev/null
+if ! cmp -s "$shots/menu.ppm" "$shots/menu-gdi.ppm"; then
+    echo "FAIL: the menu's text is not drawn as Qt's GDI font engine draws it" \
+        "($(cmp -l "$shots/menu.ppm" "$shots/menu-gdi.ppm" | wc -l) bytes differ; $shots)" >&2
+    exit 1
+fi
+echo "ok: the menu's text is drawn as Qt's GDI font engine draws it"
+rm -rf "$shots"
 WINEPREFIX=$LINFUNC_WINEPREFIX wineserver -k 2>/dev/null || true
 rm -rf "$LINFUNC_WINEPREFIX"

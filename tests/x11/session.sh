@@ -24,7 +24,8 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
     QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_USE_PHYSICAL_DPI \
     QT_QPA_PLATFORMTHEME XAUTHORITY
 # The program picks its window system itself from the session's displays;
-# a test names the ones it starts.
+# a test names the ones it starts. LINFUNC_TEST_QPA_PLATFORM, where set,
+# names one for the program alone (a Windows test's font engine).
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 # ctest names a folder in the build tree; socket paths must stay short.
@@ -185,7 +186,11 @@ start_linfunc() {
     if [ -n "$session_bus" ]; then
         accessibility=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
     fi
-    env "${private_home[@]}" "${accessibility[@]}" \
+    local platform=()
+    if [ -n "${LINFUNC_TEST_QPA_PLATFORM:-}" ]; then
+        platform=(QT_QPA_PLATFORM="$LINFUNC_TEST_QPA_PLATFORM")
+    fi
+    env "${private_home[@]}" "${accessibility[@]}" "${platform[@]}" \
         DBUS_SESSION_BUS_ADDRESS="${session_bus:-unix:path=$work/no-session-bus}" \
         "${launcher[@]}" "$linfunc" </dev/null >"$work/linfunc.out" 2>"$work/linfunc.err" &
     linfunc_pid=$!
