@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTranslator>
 
 #include <cstdio>
@@ -104,6 +105,11 @@ void prepareApplication()
     registerFontSubstitutes();
     installQtTranslations();
     QApplication::setWindowIcon(programIcon());
+    // Qt 6.8 gives Windows 11 a style of its own, with other sizes and
+    // shapes of controls: the windows keep the look they are laid out in,
+    // the one every earlier Qt gave every Windows.
+    if (QStyleFactory::keys().contains(QStringLiteral("windows11"), Qt::CaseInsensitive))
+        QApplication::setStyle(QStringLiteral("windowsvista"));
     // Lets the desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("linfunc"));
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWindow>
 
@@ -162,6 +164,7 @@ private slots:
     void menuRunsNothingWhileAPlotWindowIsOpen();
     void closingTheMenuEndsTheProgram();
     void qtTextsAreRussian();
+    void windowsElevenKeepsTheClassicStyle();
 };
 
 void tst_Frm1::initTestCase()
@@ -550,6 +553,18 @@ void tst_Frm1::qtTextsAreRussian()
     QCOMPARE(texts, expected);
     // Key names too, as menus and tool tips write shortcuts.
     QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Пробел"));
+}
+
+void tst_Frm1::windowsElevenKeepsTheClassicStyle()
+{
+    // Wine reports an older Windows, so the style Qt would pick on Windows 11
+    // is asked for here, as Qt itself would.
+    if (!QStyleFactory::keys().contains(QStringLiteral("windows11"), Qt::CaseInsensitive))
+        QSKIP("this Qt has no Windows 11 style");
+    QApplication::setStyle(QStringLiteral("windows11"));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("windows11"));
+    prepareApplication();
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("windowsvista"));
 }
 
 QTEST_MAIN(tst_Frm1)
