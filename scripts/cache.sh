@@ -19,7 +19,10 @@
 #   linfunc_cache_entry NAME KEY BUILDER ARG...
 #       The entry NAME-KEY: made, if missing, by `BUILDER DIR ARG...`, which
 #       fills the empty folder DIR. Prints the entry's folder. The builder
-#       runs in a subshell, with errexit, so any failing step fails it.
+#       runs in a subshell with errexit, so any failing step fails it; then
+#       no entry is kept and the call fails. Call it as a command of its
+#       own (entry=$(...)), not in a condition, where bash would let a
+#       failing step pass: there it builds nothing and fails.
 #   linfunc_cache_link LINK ENTRY
 #       LINK, in the build tree, made a link to ENTRY (what the presets and
 #       the tests name).
@@ -55,7 +58,7 @@ linfunc_cache_entry() {
     local name=$1 key=$2 builder=$3
     shift 3
     local dir entry
-    dir=$(linfunc_cache_dir)
+    dir=$(linfunc_cache_dir) || return 1
     entry=$dir/$name-$key
     if [ -d "$entry" ]; then
         touch "$entry"
@@ -73,9 +76,25 @@ linfunc_cache_entry() {
     done
     part=$dir/.$name-$key.part.$BASHPID
     rm -rf "$part"
-    mkdir -p "$part"
+    mkdir -p "$part" || return 1
     echo "linfunc: building the cache entry $name-$key" >&2
-    if ! (set -e; "$builder" "$part" "$@") >&2; then
+    # Within a condition (if, ||, &&, and anything they call) bash ignores
+    # errexit, even a subshell's own: a failed step followed by good ones
+    # would count as built. Such a call builds nothing.
+    local probe
+    probe=$( (set -e; false; echo ignored); true)
+    if [ "$probe" = ignored ]; then
+        rm -rf "$part"
+        echo "linfunc: $name-$key not built: the build was asked for inside a condition, where a failed step would go unseen" >&2
+        return 1
+    fi
+    local errexit=+e status
+    [[ $- = *e* ]] && errexit=-e
+    set +e
+    (set -e; "$builder" "$part" "$@") >&2
+    status=$?
+    set "$errexit"
+    if [ "$status" -ne 0 ]; then
         rm -rf "$part"
         echo "linfunc: building $name-$key failed" >&2
         return 1

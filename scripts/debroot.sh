@@ -66,7 +66,7 @@ linfunc_in_root() {
     root=$(realpath "$1")
     shift
     repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    cache=$(linfunc_cache_dir)
+    cache=$(linfunc_cache_dir) || return 1
     mkdir -p "$root$repo" "$root$cache"
     # The root lies inside the repository: a plain bind (not a recursive
     # one) shows the repository's own files without mounting it into itself.
