@@ -4,7 +4,8 @@
 #     close box, taps, an offline reload and the bytes a first visit costs;
 #   - a new version put on a plain static server in place of the site, and
 #     a server half updated (tst_update.py, with OUT/site-next);
-#   - the Qt Test suites that mean something in a browser (run_suites.py);
+#   - the Qt Test suites that mean something in a browser (run_suites.py),
+#     whose runner must first fail a set of planted broken suites (tst_runner.py);
 #   - a Build in the browser against the same Build natively (build_ratio.py);
 #   - the menu's paint and a Build's time, medians of five (bench_site.py);
 #   - the list of what the edition carries (../common/tst_components.py).
@@ -28,6 +29,8 @@ echo "--- the site"
 python3 "$here/tst_site.py" "$out/site" "$work/site"
 echo "--- a new version"
 python3 "$here/tst_update.py" "$out/site" "$out/site-next" "$work/update"
+echo "--- the suites' runner, given planted faults"
+python3 "$here/tst_runner.py" "$out/build" "$work/runner"
 echo "--- the suites in the browser"
 python3 "$here/run_suites.py" "$out/build" "$work/suites"
 echo "--- a Build in the browser and natively"
