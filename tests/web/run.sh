@@ -2,6 +2,8 @@
 # The web edition in headless Chromium, served from 127.0.0.1:
 #   - the site (tst_site.py): the page, the menu, a Build in Form3, Clear, the
 #     close box, taps, an offline reload and the bytes a first visit costs;
+#     first it must fail, and say why, on a truncated program and on a
+#     screen that never shows (tst_site_faults.py);
 #   - a new version put on a plain static server in place of the site, and
 #     a server half updated (tst_update.py, with OUT/site-next);
 #   - the Qt Test suites that mean something in a browser (run_suites.py),
@@ -25,6 +27,8 @@ work=$out/tests
 rm -rf "$work"
 mkdir -p "$work"
 
+echo "--- the site test, given broken sites"
+python3 "$here/tst_site_faults.py" "$out/site" "$work/site-faults"
 echo "--- the site"
 python3 "$here/tst_site.py" "$out/site" "$work/site"
 echo "--- a new version"

@@ -127,6 +127,17 @@ TITLE_TEXT = """
 """
 
 
+# The page's own message where it has stopped: shown, with no progress bar
+# (a failed download, no WebAssembly, the program ended); null otherwise.
+PAGE_STOPPED = """
+(() => {
+  const m = document.getElementById("message"), p = document.getElementById("progress");
+  if (!m || getComputedStyle(m).display === "none" || (p && getComputedStyle(p).display !== "none")) return null;
+  return m.innerText;
+})()
+"""
+
+
 class Failed(Exception):
     pass
 
@@ -242,6 +253,7 @@ class SiteTest:
         self.page: cdp.Page | None = None
         self.offset = (0, 0)  # page pixel of Qt's screen point (0, 0)
         self.failures = 0
+        self.start_s = START_S
         # When the shots of poll() were asked for: the last that missed, and
         # the one before a hit.
         self.collecting_frames = False
@@ -462,19 +474,30 @@ class SiteTest:
 
     def wait_menu(self, started: float, how: str) -> tuple[float, tuple[int, int], cdp.Image]:
         """Waits for the painted menu: milliseconds since STARTED, the client
-        area's top-left and the shot."""
-        found, taken, img = self.poll(find_menu_picture, START_S)
-        if found is None:
-            console = "; ".join(m["text"] for m in self.page.console[-5:])
-            try:
-                # The site says in words what stopped it (no WebGL, say).
-                shown = " ".join(str(self.page.evaluate("document.body ? document.body.innerText : ''")).split())
-            except cdp.CdpError:
-                shown = ""
-            self.fail(f"{how}: the menu's picture never appeared within {START_S:g} s"
-                      f"{'; the page says: ' + repr(shown[:300]) if shown else ''}"
-                      f"{'; console: ' + console if console else ''}")
-        return (taken - started) * 1000, found, img
+        area's top-left and the shot. A page that has stopped with a message
+        of its own (a failed download, the program ended) fails at once."""
+        deadline = time.monotonic() + self.start_s
+        while True:
+            found, taken, img = self.poll(find_menu_picture, min(1.0, max(0.0, deadline - time.monotonic())))
+            if found is not None:
+                return (taken - started) * 1000, found, img
+            stopped = self.page.evaluate(PAGE_STOPPED)
+            if stopped is not None or time.monotonic() >= deadline:
+                break
+        console = "; ".join(m["text"][:300] for m in self.page.console[-5:])
+        console = f"; console: {console}" if console else ""
+        if stopped is not None:
+            self.fail(f"{how}: the page stopped before the menu's picture appeared, and says: "
+                      f"{' '.join(stopped.split())[:300]!r}{console}")
+        try:
+            # The site says in words what stopped it (no WebGL, say).
+            shown = " ".join(str(self.page.evaluate("document.body ? document.body.innerText : ''")).split())
+            screen = self.page.evaluate(SCREEN_RECT)
+        except cdp.CdpError:
+            shown, screen = "", None
+        self.fail(f"{how}: the menu's picture never appeared within {self.start_s:g} s"
+                  f"{', though the program runs and its screen is shown' if screen else ''}"
+                  f"{'; the page says: ' + repr(shown[:300]) if shown else ''}{console}")
 
     def start_frames(self) -> list[tuple[float, str]]:
         """Every frame the page composites from now on, with its time (s
