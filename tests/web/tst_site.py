@@ -816,8 +816,8 @@ class SiteTest:
 
     def check_context_menu(self) -> None:
         """A right-click on the plot area opens its menu and the page stays
-        alive: a click beside it closes the menu, and the next click and key
-        still reach the boxes; the menu's own action saves the graph."""
+        alive: a click beside it or Escape closes the menu, and the next click
+        and key still reach the boxes; the menu's own action saves the graph."""
         client = self.open_form3_with_k("a click on the menu's third button, for the plot area's menu", "1")
         area = self.control(client, (PICTURE1[0] + 200, PICTURE1[1] + 200, 1, 1))
         before = self.shot()
@@ -847,6 +847,16 @@ class SiteTest:
             self.fail("a click beside the plot area's menu did not close it")
         self.ok("a right-click on the plot area opened its menu, the page stayed alive, and a click beside it "
                 "closed it")
+        # Escape closes it as well, as a menu's key.
+        right_click()
+        shown, _, _ = self.poll(menu_shown)
+        if not shown:
+            self.fail("a second right-click on the plot area opened no menu")
+        self.page.key("Escape")
+        closed, _, _ = self.poll(lambda img: not menu_shown(img))
+        if not closed:
+            self.fail("Escape did not close the plot area's menu")
+        self.ok("Escape closed the plot area's menu")
         # Right after: a click in the k box and a typed digit must land there.
         self.page.click(*self.control(client, TEXT_K))
         self.page.key("End")
@@ -865,9 +875,10 @@ class SiteTest:
                 break
             time.sleep(0.1)
         if not ink or not ink[1]:
-            self.fail("after the plot area's menu was closed, a click on the k box, a typed 2 and "
+            self.fail("after the plot area's menu was closed with Escape, a click on the k box, a typed 2 and "
                       "Build drew no y = 2x: the click or the key was lost")
-        self.ok("after the menu closed, a click on the k box and a typed 2 reached it, and Build drew y = 2x")
+        self.ok("after the menu closed with Escape, a click on the k box and a typed 2 reached it, "
+                "and Build drew y = 2x")
 
         # The menu's «Сохранить рисунок…» works on the web too.
         downloads = os.path.join(self.workdir, "downloads")
@@ -877,7 +888,7 @@ class SiteTest:
         right_click()
         shown, _, img = self.poll(menu_shown)
         if not shown:
-            self.fail("a second right-click on the plot area opened no menu")
+            self.fail("a third right-click on the plot area opened no menu")
         mark = self.browser.mark()
         # Its second line, «Сохранить рисунок…», a line below the menu's top.
         self.page.click(area[0] + 40, area[1] + 12 + 25)
