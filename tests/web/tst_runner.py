@@ -118,7 +118,7 @@ def main() -> int:
             elif reason is not None and (ok or reason not in summary):
                 wrong.append(f"{fault}: {'passed' if ok else 'failed for another reason'}: {summary}")
             else:
-                print(f"ok: {fault}: {'passed' if ok else 'FAIL'}: {summary}", flush=True)
+                print(f"ok: {fault}: {'passed' if ok else 'failed, as it must'}: {summary}", flush=True)
     finally:
         browser.close()
         server.stop()

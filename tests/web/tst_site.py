@@ -481,7 +481,11 @@ class SiteTest:
             found, taken, img = self.poll(find_menu_picture, min(1.0, max(0.0, deadline - time.monotonic())))
             if found is not None:
                 return (taken - started) * 1000, found, img
-            stopped = self.page.evaluate(PAGE_STOPPED)
+            try:
+                stopped = self.page.evaluate(PAGE_STOPPED)
+            except cdp.CdpError:
+                # A page that is being replaced has no message yet.
+                stopped = None
             if stopped is not None or time.monotonic() >= deadline:
                 break
         console = "; ".join(m["text"][:300] for m in self.page.console[-5:])
