@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -177,7 +178,20 @@ PlotAreaTools::PlotAreaTools(PlotWindow &window) : QObject(&window), m_window(wi
     connect(addCommand(QStringLiteral("Печать…"), QKeySequence::Print), &QAction::triggered, this,
             [this] { printGraphFromDialog(m_window); });
 #endif
-    m_picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_menu = new QMenu(m_picture);
+    m_menu->addActions(m_picture->actions());
+    m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_picture, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        // Shown from the event loop, once the press that asked for it is
+        // over. In a browser the press's handler runs while the plot window's
+        // loop waits, and a window made then never hears its keys; and the
+        // browser gives the focus to what was pressed after Qt has seen the
+        // press, which would take it from a menu opened meanwhile. Either
+        // way Escape would not close the menu.
+        const QPoint at = m_picture->mapToGlobal(pos);
+        QMetaObject::invokeMethod(
+                m_menu, [this, at] { m_menu->popup(at); }, Qt::QueuedConnection);
+    });
     // While a tooltip is up, Qt asks again at every mouse move: the
     // coordinates follow the mouse.
     m_picture->installEventFilter(this);

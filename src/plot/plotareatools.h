@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QAction;
+class QMenu;
 
 namespace linfunc {
 
@@ -72,6 +73,7 @@ private:
 
     PlotWindow &m_window;
     PictureBox *m_picture;
+    QMenu *m_menu;
 };
 
 } // namespace linfunc

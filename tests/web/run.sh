@@ -2,9 +2,12 @@
 # The web edition in headless Chromium, served from 127.0.0.1:
 #   - the site (tst_site.py): the page, the menu, a Build in Form3, Clear, the
 #     close box, taps, an offline reload and the bytes a first visit costs;
+#     first it must fail, and say why, on a truncated program and on a
+#     screen that never shows (tst_site_faults.py);
 #   - a new version put on a plain static server in place of the site, and
 #     a server half updated (tst_update.py, with OUT/site-next);
-#   - the Qt Test suites that mean something in a browser (run_suites.py);
+#   - the Qt Test suites that mean something in a browser (run_suites.py),
+#     whose runner must first fail a set of planted broken suites (tst_runner.py);
 #   - a Build in the browser against the same Build natively (build_ratio.py);
 #   - the menu's paint and a Build's time, medians of five (bench_site.py);
 #   - the list of what the edition carries (../common/tst_components.py).
@@ -24,10 +27,14 @@ work=$out/tests
 rm -rf "$work"
 mkdir -p "$work"
 
+echo "--- the site test, given broken sites"
+python3 "$here/tst_site_faults.py" "$out/site" "$work/site-faults"
 echo "--- the site"
 python3 "$here/tst_site.py" "$out/site" "$work/site"
 echo "--- a new version"
 python3 "$here/tst_update.py" "$out/site" "$out/site-next" "$work/update"
+echo "--- the suites' runner, given planted faults"
+python3 "$here/tst_runner.py" "$out/build" "$work/runner"
 echo "--- the suites in the browser"
 python3 "$here/run_suites.py" "$out/build" "$work/suites"
 echo "--- a Build in the browser and natively"

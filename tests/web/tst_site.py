@@ -127,6 +127,17 @@ TITLE_TEXT = """
 """
 
 
+# The page's own message where it has stopped: shown, with no progress bar
+# (a failed download, no WebAssembly, the program ended); null otherwise.
+PAGE_STOPPED = """
+(() => {
+  const m = document.getElementById("message"), p = document.getElementById("progress");
+  if (!m || getComputedStyle(m).display === "none" || (p && getComputedStyle(p).display !== "none")) return null;
+  return m.innerText;
+})()
+"""
+
+
 class Failed(Exception):
     pass
 
@@ -242,6 +253,7 @@ class SiteTest:
         self.page: cdp.Page | None = None
         self.offset = (0, 0)  # page pixel of Qt's screen point (0, 0)
         self.failures = 0
+        self.start_s = START_S
         # When the shots of poll() were asked for: the last that missed, and
         # the one before a hit.
         self.collecting_frames = False
@@ -462,19 +474,34 @@ class SiteTest:
 
     def wait_menu(self, started: float, how: str) -> tuple[float, tuple[int, int], cdp.Image]:
         """Waits for the painted menu: milliseconds since STARTED, the client
-        area's top-left and the shot."""
-        found, taken, img = self.poll(find_menu_picture, START_S)
-        if found is None:
-            console = "; ".join(m["text"] for m in self.page.console[-5:])
+        area's top-left and the shot. A page that has stopped with a message
+        of its own (a failed download, the program ended) fails at once."""
+        deadline = time.monotonic() + self.start_s
+        while True:
+            found, taken, img = self.poll(find_menu_picture, min(1.0, max(0.0, deadline - time.monotonic())))
+            if found is not None:
+                return (taken - started) * 1000, found, img
             try:
-                # The site says in words what stopped it (no WebGL, say).
-                shown = " ".join(str(self.page.evaluate("document.body ? document.body.innerText : ''")).split())
+                stopped = self.page.evaluate(PAGE_STOPPED)
             except cdp.CdpError:
-                shown = ""
-            self.fail(f"{how}: the menu's picture never appeared within {START_S:g} s"
-                      f"{'; the page says: ' + repr(shown[:300]) if shown else ''}"
-                      f"{'; console: ' + console if console else ''}")
-        return (taken - started) * 1000, found, img
+                # A page that is being replaced has no message yet.
+                stopped = None
+            if stopped is not None or time.monotonic() >= deadline:
+                break
+        console = "; ".join(m["text"][:300] for m in self.page.console[-5:])
+        console = f"; console: {console}" if console else ""
+        if stopped is not None:
+            self.fail(f"{how}: the page stopped before the menu's picture appeared, and says: "
+                      f"{' '.join(stopped.split())[:300]!r}{console}")
+        try:
+            # The site says in words what stopped it (no WebGL, say).
+            shown = " ".join(str(self.page.evaluate("document.body ? document.body.innerText : ''")).split())
+            screen = self.page.evaluate(SCREEN_RECT)
+        except cdp.CdpError:
+            shown, screen = "", None
+        self.fail(f"{how}: the menu's picture never appeared within {self.start_s:g} s"
+                  f"{', though the program runs and its screen is shown' if screen else ''}"
+                  f"{'; the page says: ' + repr(shown[:300]) if shown else ''}{console}")
 
     def start_frames(self) -> list[tuple[float, str]]:
         """Every frame the page composites from now on, with its time (s
@@ -793,8 +820,8 @@ class SiteTest:
 
     def check_context_menu(self) -> None:
         """A right-click on the plot area opens its menu and the page stays
-        alive: a click beside it closes the menu, and the next click and key
-        still reach the boxes; the menu's own action saves the graph."""
+        alive: a click beside it or Escape closes the menu, and the next click
+        and key still reach the boxes; the menu's own action saves the graph."""
         client = self.open_form3_with_k("a click on the menu's third button, for the plot area's menu", "1")
         area = self.control(client, (PICTURE1[0] + 200, PICTURE1[1] + 200, 1, 1))
         before = self.shot()
@@ -824,6 +851,16 @@ class SiteTest:
             self.fail("a click beside the plot area's menu did not close it")
         self.ok("a right-click on the plot area opened its menu, the page stayed alive, and a click beside it "
                 "closed it")
+        # Escape closes it as well, as a menu's key.
+        right_click()
+        shown, _, _ = self.poll(menu_shown)
+        if not shown:
+            self.fail("a second right-click on the plot area opened no menu")
+        self.page.key("Escape")
+        closed, _, _ = self.poll(lambda img: not menu_shown(img))
+        if not closed:
+            self.fail("Escape did not close the plot area's menu")
+        self.ok("Escape closed the plot area's menu")
         # Right after: a click in the k box and a typed digit must land there.
         self.page.click(*self.control(client, TEXT_K))
         self.page.key("End")
@@ -842,9 +879,10 @@ class SiteTest:
                 break
             time.sleep(0.1)
         if not ink or not ink[1]:
-            self.fail("after the plot area's menu was closed, a click on the k box, a typed 2 and "
+            self.fail("after the plot area's menu was closed with Escape, a click on the k box, a typed 2 and "
                       "Build drew no y = 2x: the click or the key was lost")
-        self.ok("after the menu closed, a click on the k box and a typed 2 reached it, and Build drew y = 2x")
+        self.ok("after the menu closed with Escape, a click on the k box and a typed 2 reached it, "
+                "and Build drew y = 2x")
 
         # The menu's «Сохранить рисунок…» works on the web too.
         downloads = os.path.join(self.workdir, "downloads")
@@ -854,7 +892,7 @@ class SiteTest:
         right_click()
         shown, _, img = self.poll(menu_shown)
         if not shown:
-            self.fail("a second right-click on the plot area opened no menu")
+            self.fail("a third right-click on the plot area opened no menu")
         mark = self.browser.mark()
         # Its second line, «Сохранить рисунок…», a line below the menu's top.
         self.page.click(area[0] + 40, area[1] + 12 + 25)
