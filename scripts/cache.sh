@@ -26,6 +26,13 @@
 #   linfunc_cache_link LINK ENTRY
 #       LINK, in the build tree, made a link to ENTRY (what the presets and
 #       the tests name).
+#   linfunc_ccache
+#       The builds configured from here on compile through ccache, whose
+#       store is the cache's ccache folder: a clone of a commit already
+#       built compiles almost nothing again. Its entries are keyed by what
+#       the compiler reads (the preprocessed source, the compiler, its
+#       flags) and written whole; paths are taken from the clone's top, so
+#       that clones at other paths share them.
 
 linfunc_cache_keep=3
 
@@ -129,4 +136,17 @@ linfunc_cache_link() {
         rm -rf "$link"
         ln -s "$entry" "$link"
     fi
+}
+
+linfunc_ccache() {
+    local dir
+    dir=$(linfunc_cache_dir) || return 1
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    # One store per ccache version: the machine's and the Debian 13 root's
+    # keep their own.
+    local version
+    version=$(ccache --version | sed -n '1s/^ccache version //p')
+    export CCACHE_DIR=$dir/ccache-$version CCACHE_MAXSIZE=4G CCACHE_NOHASHDIR=true
+    CCACHE_BASEDIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    export CCACHE_BASEDIR
 }

@@ -8,9 +8,10 @@
 #       with the suite's source lists too. A root whose stamp names the same
 #       suite and packages is kept; any other is made anew.
 #   linfunc_in_root ROOT COMMAND...
-#       Runs the command inside ROOT as root, with /proc, /dev and the
-#       repository (at its own path) mounted in a mount namespace of its
-#       own: nothing is mounted on the machine, nothing is left behind.
+#       Runs the command inside ROOT as root, with /proc, /dev, the
+#       repository and the cache (at their own paths, LINFUNC_CACHE set)
+#       mounted in a mount namespace of its own: nothing is mounted on the
+#       machine, nothing is left behind.
 #   linfunc_debian_source ROOT PACKAGE VERSION DIR
 #       The source package at VERSION, fetched inside ROOT against the
 #       archive's signed lists, its checksums checked and Debian's patches
@@ -84,7 +85,8 @@ linfunc_in_root() {
             "$repo"/*) ;;
             *) mkdir -p "$root$cache"; mount --bind "$cache" "$root$cache" ;;
         esac
-        exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"
+        exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+            LINFUNC_CACHE="$cache" "$@"
     ' sh "$root" "$repo" "$cache" "$@"
 }
 

@@ -35,7 +35,7 @@ linfunc_build_root_packages=(
     cmake ninja-build g++ dpkg-dev pkgconf
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis
     emscripten
-    fonts-liberation qt6-translations-l10n fonttools zopfli zip xz-utils rpm file scdoc
+    fonts-liberation qt6-translations-l10n fonttools zopfli zip xz-utils rpm file scdoc ccache
 )
 
 linfunc_build_root() {
