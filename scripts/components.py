@@ -198,6 +198,11 @@ def attributions(qt):
 # the build system, Qt Test (which no edition's program links), other
 # platforms. An entry of a newer Qt that this table does not know stops the
 # list, until someone says where its code goes.
+# Parts found by the folder of their attribution file rather than its id.
+QT_PARTS_BY_FOLDER = {
+    # The Vulkan API registry, from which Qt writes its Vulkan function tables.
+    "src/gui/vulkan": [("on", "vulkan")],
+}
 QT_PARTS = {
     "freetype": [("bundled", "Freetype")],
     "freetype-zlib": [("bundled", "Freetype")],
@@ -227,7 +232,6 @@ QT_PARTS = {
     "aglfn": [("on", "pdf")],
     "opengl-headers": [("on", "opengl")],
     "opengl-es2-headers": [("on", "opengl")],
-    "vulkan-xml-spec": [("on", "vulkan")],
     "vulkanmemoryallocator": [("on", "vulkan")],
     "d3d12memoryallocator": [("edition", "windows"), ("archive", "libQt6Gui.a", b"D3D12MA")],
     "rhi-miniengine-d3d12-mipmap": [("edition", "windows"), ("archive", "libQt6Gui.a", b"D3D12MA")],
@@ -434,15 +438,16 @@ def make(args):
                  refs=[purl("qt6-base", qt_debian, source=True)])
     features = qt_features(args.qt)
     bundled = qt_bundled(args.qt)
-    known = set()
+    known = {}
     for entry in attributions(args.qt):
         ident = entry.get("Id")
-        if ident not in QT_PARTS:
+        rule = QT_PARTS.get(ident, QT_PARTS_BY_FOLDER.get(entry["_where"]))
+        if rule is None:
             fail(f"Qt's {entry['_where']}/qt_attribution.json names {ident!r}, which this list has no "
                  "rule for: say in scripts/components.py where its code goes")
-        if not carried(QT_PARTS[ident], args.edition, args.qt, features, bundled):
+        if not carried(rule, args.edition, args.qt, features, bundled):
             continue
-        known.add(ident)
+        known[ident] = rule
         licence = entry.get("LicenseId") or "NOASSERTION"
         for ref in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", licence):
             doc.licence_refs[ref] = (entry.get("License", ref),
@@ -459,8 +464,8 @@ def make(args):
                                 else "\n".join(entry.get("Copyright") or [])) or None,
                 download=location if re.match(r"https?://\S+$", location) else None)
     # Qt6BundledLibjpeg12bits and the like: builds of one source, under its entry.
-    covered = {a[1] for i in known if QT_PARTS[i] not in ("always", "never")
-               for a in QT_PARTS[i] if a[0] == "bundled"}
+    covered = {a[1] for rule in known.values() if rule not in ("always", "never")
+               for a in rule if a[0] == "bundled"}
     uncovered = sorted(b for b in bundled if not any(b.startswith(c) for c in covered))
     if uncovered:
         fail(f"the built Qt bundles {uncovered}, which no attribution entry covers")

@@ -33,27 +33,15 @@ import subprocess
 import sys
 import urllib.parse
 
+# The build's files are read as the list's maker reads them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from components import cmake_cache, read  # noqa: E402
+
 SPDX_LIST = "/usr/share/nodejs/spdx-license-ids"
 SPDX_EXCEPTIONS = "/usr/share/nodejs/spdx-exceptions/index.json"
 # Identifiers younger than Debian 12's list (3.0.12), with the list release
 # that added them: accepted only from a list older than that.
 YOUNGER_IDS = {"Unicode-3.0": (3, 0, 17)}
-
-
-def read(path, mode="r"):
-    with open(path, mode) as f:
-        return f.read()
-
-
-def cmake_cache(build):
-    """The build's CMake cache, with the C++ compiler's path and version
-    that CMake found (a toolchain file sets them outside the cache)."""
-    text = read(os.path.join(build, "CMakeCache.txt"))
-    values = dict(re.findall(r"^([^#/][^:=\n]*):[A-Z]+=(.*)$", text, re.M))
-    for path in glob.glob(os.path.join(build, "CMakeFiles", "*", "CMakeCXXCompiler.cmake")):
-        for key, value in re.findall(r'^set\((CMAKE_CXX_COMPILER(?:_VERSION)?) "([^"]*)"\)', read(path), re.M):
-            values.setdefault(key, value)
-    return values
 
 
 def norm(name):
