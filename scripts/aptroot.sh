@@ -1,13 +1,8 @@
 # shellcheck shell=bash
 # Debian's archive through a private apt set-up in the build tree: the
 # machine's own sources, lists, caches and package database are never
-# touched. Sourced by scripts/windows and scripts/portable.
+# touched. Sourced by scripts/unpackedroot.sh.
 #
-#   linfunc_fetch_qt_source QTDIR VERSION
-#       Debian's qt6-base VERSION source, patched, into QTDIR/src.
-#   linfunc_build_qt QTDIR VERSION STAMP WHAT CONFIGURE_ARG...
-#       That source configured with the arguments, built and installed into
-#       QTDIR/install, unless QTDIR/install/linfunc-stamp already says STAMP.
 #   linfunc_make_root ROOT SUITE PACKAGE...
 #       The packages of Debian SUITE with everything they depend on, unpacked
 #       into ROOT (no maintainer scripts run, so no root rights are needed).
@@ -46,40 +41,6 @@ EOF
         -o "APT::Sandbox::User=$(id -un)"
     )
     apt-get "${linfunc_apt_opts[@]}" -q update
-}
-
-linfunc_fetch_qt_source() {
-    local qtdir=$1 version=$2
-    local apt=$qtdir/apt
-    rm -rf "$apt" "$qtdir/src"
-    echo "linfunc: fetching the qt6-base $version source"
-    linfunc_apt_setup "$apt" deb-src bookworm
-    mkdir -p "$apt/download"
-    (cd "$apt/download" && apt-get "${linfunc_apt_opts[@]}" source --download-only "qt6-base=$version")
-    # Extracting checks the .dsc's checksums and applies Debian's patches.
-    dpkg-source -x "$apt/download"/qt6-base_*.dsc "$qtdir/src"
-}
-
-linfunc_build_qt() {
-    local qtdir=$1 version=$2 stamp=$3 what=$4
-    shift 4
-    if [ -f "$qtdir/install/linfunc-stamp" ] && [ "$(cat "$qtdir/install/linfunc-stamp")" = "$stamp" ]; then
-        echo "linfunc: $what Qt $version is up to date in $qtdir/install"
-        return 0
-    fi
-    echo "linfunc: building $what Qt $version (this takes a while once)"
-    linfunc_fetch_qt_source "$qtdir" "$version"
-    rm -rf "$qtdir/build" "$qtdir/install"
-    mkdir -p "$qtdir/build"
-    (
-        cd "$qtdir/build"
-        "$qtdir/src/configure" "$@"
-        cmake --build . --parallel "$(nproc)"
-        cmake --install .
-    )
-    echo "$stamp" >"$qtdir/install/linfunc-stamp"
-    # The source and the object files are not needed once Qt is installed.
-    rm -rf "$qtdir/build" "$qtdir/src"
 }
 
 linfunc_make_root() {
