@@ -934,6 +934,58 @@ class SiteTest:
         self.ok("«Сохранить рисунок…» from the plot area's menu downloaded the graph")
         self.close_plot_window(3, self.shot())
 
+    def check_box_menu(self) -> None:
+        """A right-click on a coefficient box opens its own menu (Qt's, for
+        cutting and pasting), which closes on Escape as on the desktop; the
+        next click on the box and a typed digit are not lost."""
+        self.page.click(*self.control(self.at(MENU[0], MENU[1]), MENU_BUTTONS[3]))
+        self.wait_plot_window(3, "a click on the menu's third button, for a box's own menu")
+        client = self.client(3)
+        box = self.control(client, TEXT_K)
+        # Focused first, as the right-click leaves it: the box's frame
+        # changes with its focus. The caret blinks at its left end, outside
+        # the spot.
+        self.page.click(*box)
+        time.sleep(0.3)
+        before = self.shot()
+        # Right of and below the pointer, where the menu opens: the box's
+        # right end and the window's background beside it.
+        spot = (box[0] + 4, box[1] + 4, 120, 60)
+
+        def shown(img: cdp.Image) -> bool:
+            return img.histogram(spot) != before.histogram(spot)
+
+        def right_click() -> None:
+            self.page.mouse("mouseMoved", *box)
+            self.page.mouse("mousePressed", *box, "right", 2, 1)
+            time.sleep(0.05)
+            self.page.mouse("mouseReleased", *box, "right", 0, 1)
+
+        right_click()
+        found, _, _ = self.poll(shown)
+        if not found:
+            self.fail("a right-click on the k box opened no menu there")
+        self.page.key("Escape")
+        closed, _, _ = self.poll(lambda img: not shown(img), 5.0)
+        if not closed:
+            self.fail("Escape did not close the k box's own menu")
+        self.ok("a right-click on the k box opened its own menu, and Escape closed it")
+        # A second time, then a click on the box and a key at once.
+        right_click()
+        found, _, _ = self.poll(shown)
+        if not found:
+            self.fail("a second right-click on the k box opened no menu")
+        self.page.key("Escape")
+        self.page.click(*box)
+        self.page.type_text("2")
+        self.page.click(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x, "y = 2x, typed after the box's menu closed on Escape",
+                          [-3.25, 1.25, 4.25], [(0.25, 5.5), (-0.25, -5.5)])
+        self.ok("after the k box's menu closed on Escape, a click on the box and a typed 2 reached it, "
+                "and Build drew y = 2x")
+        self.close_plot_window(3, self.shot())
+
     def check_no_maximise(self) -> None:
         """The windows keep their size, as on the desktop, so their title
         bars offer no maximise box beside the close box: it would only grow
@@ -1368,6 +1420,7 @@ class SiteTest:
             self.check_tapped_close_box()
             self.check_no_maximise()
             self.check_context_menu()
+            self.check_box_menu()
             self.check_browser_shortcuts()
             self.check_small_screens()
             first_visit = self.server.fetched()
