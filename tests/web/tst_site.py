@@ -67,6 +67,16 @@ CLEAR = {1: (696, 520, 81, 33), 2: (696, 512, 81, 33), 3: (696, 512, 81, 33), 4:
 PICTURE1 = (88, 8, 585, 561)
 LEGEND_STRIP = (0, 0, 86, 30)
 
+# The faces built into the program, as Debian ships them (fonts-liberation2).
+REFERENCE_FACES = "/usr/share/fonts/truetype/liberation2"
+# Texts of the menu, with their places in its client area, their colours
+# (background, ink), their face and size: 18 pt at 96 dpi.
+MENU_TEXTS = (
+    ("title", (72, 16, 391, 49), BACK, WHITE, "LiberationSerif-Italic.ttf", 24, "Выберите вид линейной функции"),
+    ("first button", (156, 68, 137, 33), 0xF0F0F0, BLACK, "LiberationSerif-Regular.ttf", 24, "y = kx"),
+    ("fifth button", (156, 364, 137, 33), 0xF0F0F0, BLACK, "LiberationSerif-Regular.ttf", 24, "y = |kx+b|+c"),
+)
+
 # The menu's 16 x 16 background picture in its client area's very corner.
 MENU_PICTURE = ((0, 0, SILVER), (1, 0, CYAN), (2, 1, CYAN), (3, 0, SILVER), (4, 3, SILVER), (5, 3, BLACK),
                 (14, 14, BLACK), (15, 15, SILVER), (16, 16, BACK))
@@ -646,6 +656,78 @@ class SiteTest:
             self.fail(f"the title «{title['text']}» is written in {title['family']!r}, "
                       f"which the site does not carry (it loaded {faces})")
         self.ok(f"the title «{title['text']}» is written in the site's own face, named {family!r}")
+
+    def ink_box(self, img: cdp.Image, rect: tuple[int, int, int, int], back: int, ink: int) -> tuple[int, int] | None:
+        """Width and height of what is drawn in INK over BACK inside RECT:
+        the pixels more than half way from the one colour to the other."""
+        x0, y0, w, h = rect
+
+        def part(p: int) -> float:
+            got = ((p >> 16) & 255, (p >> 8) & 255, p & 255)
+            a = ((back >> 16) & 255, (back >> 8) & 255, back & 255)
+            b = ((ink >> 16) & 255, (ink >> 8) & 255, ink & 255)
+            span = sum((bi - ai) ** 2 for ai, bi in zip(a, b))
+            return sum((gi - ai) * (bi - ai) for ai, bi, gi in zip(a, b, got)) / span
+
+        xs, ys = [], []
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                if img.contains(x, y) and part(img.pixel(x, y)) > 0.5:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+    def reference_ink(self, face: str, px: int, text: str) -> tuple[int, int]:
+        """The same measure of TEXT drawn by the browser in FACE (a file of
+        the Liberation faces) at PX pixels."""
+        with open(os.path.join(REFERENCE_FACES, face), "rb") as f:
+            data = base64.b64encode(f.read()).decode()
+        return tuple(self.page.evaluate(f"""
+(async () => {{
+  const bytes = Uint8Array.from(atob({data!r}), c => c.charCodeAt(0));
+  const face = new FontFace({face!r}, bytes);
+  await face.load();
+  document.fonts.add(face);
+  const canvas = document.createElement("canvas");
+  canvas.width = 1200;
+  canvas.height = 200;
+  const g = canvas.getContext("2d");
+  g.font = "{px}px " + JSON.stringify({face!r});
+  g.fillText({text!r}, 50, 120);
+  const alpha = g.getImageData(0, 0, canvas.width, canvas.height).data;
+  let left = 1e9, right = -1, top = 1e9, bottom = -1;
+  for (let y = 0; y < canvas.height; ++y)
+    for (let x = 0; x < canvas.width; ++x)
+      if (alpha[(y * canvas.width + x) * 4 + 3] > 127) {{
+        left = Math.min(left, x); right = Math.max(right, x);
+        top = Math.min(top, y); bottom = Math.max(bottom, y);
+      }}
+  document.fonts.delete(face);
+  return right < 0 ? [0, 0] : [right - left + 1, bottom - top + 1];
+}})()""", await_promise=True))
+
+    def check_faces(self) -> None:
+        """Qt draws the menu's texts in the program's own Liberation faces,
+        Cyrillic too, and not in a face the browser or Qt falls back on: the
+        texts' ink has the size the browser gives the same texts in the same
+        faces, within a few pixels, where another face's differs by more."""
+        img = self.shot()
+        menu = self.at(MENU[0], MENU[1])
+        for what, rect, back, ink, face, px, text in MENU_TEXTS:
+            x, y, w, h = rect
+            drawn = self.ink_box(img, (menu[0] + x, menu[1] + y, w, h), back, ink)
+            if drawn is None:
+                self.fail(f"the menu's {what} «{text}» is not drawn at all")
+            want = self.reference_ink(face, px, text)
+            print(f"figure: face[{what}].ink {drawn[0]}x{drawn[1]} px, {face} in the browser {want[0]}x{want[1]} px",
+                  flush=True)
+            if abs(drawn[0] - want[0]) > max(3, want[0] * 0.03) or abs(drawn[1] - want[1]) > 2:
+                self.fail(f"the menu's {what} «{text}» is drawn {drawn[0]}x{drawn[1]} pixels large, where {face} "
+                          f"at {px} px gives {want[0]}x{want[1]}: Qt drew it in another face")
+            self.ok(f"the menu's {what} «{text}» is drawn in {face}: {drawn[0]}x{drawn[1]} pixels of ink, "
+                    f"as the browser draws it in that face ({want[0]}x{want[1]})")
 
     def check_build_and_clear(self) -> None:
         menu = self.at(MENU[0], MENU[1])
@@ -1414,6 +1496,7 @@ class SiteTest:
         try:
             self.start()
             self.check_page()
+            self.check_faces()
             self.check_build_and_clear()
             self.check_save_download()
             self.check_taps()
