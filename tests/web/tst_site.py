@@ -721,8 +721,8 @@ class SiteTest:
             if drawn is None:
                 self.fail(f"the menu's {what} «{text}» is not drawn at all")
             want = self.reference_ink(face, px, text)
-            print(f"figure: face[{what}].ink {drawn[0]}x{drawn[1]} px, {face} in the browser {want[0]}x{want[1]} px",
-                  flush=True)
+            self.figure(f"face[{what}].ink_width", drawn[0], "px")
+            self.figure(f"face[{what}].reference_ink_width", want[0], "px")
             if abs(drawn[0] - want[0]) > max(3, want[0] * 0.03) or abs(drawn[1] - want[1]) > 2:
                 self.fail(f"the menu's {what} «{text}» is drawn {drawn[0]}x{drawn[1]} pixels large, where {face} "
                           f"at {px} px gives {want[0]}x{want[1]}: Qt drew it in another face")
