@@ -76,6 +76,10 @@ MENU_TEXTS = (
     ("first button", (156, 68, 137, 33), 0xF0F0F0, BLACK, "LiberationSerif-Regular.ttf", 24, "y = kx"),
     ("fifth button", (156, 364, 137, 33), 0xF0F0F0, BLACK, "LiberationSerif-Regular.ttf", 24, "y = |kx+b|+c"),
 )
+# Form3's Clear button: its caption in sans serif, 8.25 pt (11 px).
+PLOT_WINDOW_TEXTS = (
+    ("Clear button", (700, 516, 73, 25), 0xF0F0F0, BLACK, "LiberationSans-Regular.ttf", 11, "Очистка"),
+)
 
 # The menu's 16 x 16 background picture in its client area's very corner.
 MENU_PICTURE = ((0, 0, SILVER), (1, 0, CYAN), (2, 1, CYAN), (3, 0, SILVER), (4, 3, SILVER), (5, 3, BLACK),
@@ -709,24 +713,30 @@ class SiteTest:
 }})()""", await_promise=True))
 
     def check_faces(self) -> None:
-        """Qt draws the menu's texts in the program's own Liberation faces,
-        Cyrillic too, and not in a face the browser or Qt falls back on: the
-        texts' ink has the size the browser gives the same texts in the same
-        faces, within a few pixels, where another face's differs by more."""
-        img = self.shot()
-        menu = self.at(MENU[0], MENU[1])
-        for what, rect, back, ink, face, px, text in MENU_TEXTS:
+        """Qt draws its texts in the program's own Liberation faces, Cyrillic
+        too, and not in a face the browser or Qt falls back on: the texts'
+        ink has the size the browser gives the same texts in the same faces,
+        within a few pixels, where another face's differs by more. The serif
+        faces on the menu, the sans serif on a plot window."""
+        self.compare_faces(self.shot(), self.at(MENU[0], MENU[1]), "menu's", MENU_TEXTS)
+        self.page.click(*self.control(self.at(MENU[0], MENU[1]), MENU_BUTTONS[3]))
+        img = self.wait_plot_window(3, "a click on the menu's third button, for its faces")
+        self.compare_faces(img, self.client(3), "plot window's", PLOT_WINDOW_TEXTS)
+        self.close_plot_window(3, img)
+
+    def compare_faces(self, img: cdp.Image, origin: tuple[int, int], whose: str, texts: tuple) -> None:
+        for what, rect, back, ink, face, px, text in texts:
             x, y, w, h = rect
-            drawn = self.ink_box(img, (menu[0] + x, menu[1] + y, w, h), back, ink)
+            drawn = self.ink_box(img, (origin[0] + x, origin[1] + y, w, h), back, ink)
             if drawn is None:
-                self.fail(f"the menu's {what} «{text}» is not drawn at all")
+                self.fail(f"the {whose} {what} «{text}» is not drawn at all")
             want = self.reference_ink(face, px, text)
             self.figure(f"face[{what}].ink_width", drawn[0], "px")
             self.figure(f"face[{what}].reference_ink_width", want[0], "px")
             if abs(drawn[0] - want[0]) > max(3, want[0] * 0.03) or abs(drawn[1] - want[1]) > 2:
-                self.fail(f"the menu's {what} «{text}» is drawn {drawn[0]}x{drawn[1]} pixels large, where {face} "
+                self.fail(f"the {whose} {what} «{text}» is drawn {drawn[0]}x{drawn[1]} pixels large, where {face} "
                           f"at {px} px gives {want[0]}x{want[1]}: Qt drew it in another face")
-            self.ok(f"the menu's {what} «{text}» is drawn in {face}: {drawn[0]}x{drawn[1]} pixels of ink, "
+            self.ok(f"the {whose} {what} «{text}» is drawn in {face}: {drawn[0]}x{drawn[1]} pixels of ink, "
                     f"as the browser draws it in that face ({want[0]}x{want[1]})")
 
     def check_build_and_clear(self) -> None:
