@@ -4,6 +4,8 @@
 #include "toolkit/window.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -81,6 +83,25 @@ TextBox::TextBox(Window *window, const QString &name, ControlRect rect, const QF
     setMaxLength(std::numeric_limits<int>::max());
     setFocusPolicy(Qt::StrongFocus);
     window->setFocusIndex(this, focusIndex);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // QLineEdit's own menu, made and shown from the event loop once the press
+    // that asked for it is over, as the plot area's is (see PlotAreaTools): in
+    // a browser, a menu opened during the press never hears Escape.
+    const QPoint at = event->globalPos();
+    QMetaObject::invokeMethod(
+            this,
+            [this, at] {
+                QMenu *menu = createStandardContextMenu();
+                if (!menu)
+                    return;
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(at);
+            },
+            Qt::QueuedConnection);
+    event->accept();
 }
 
 PictureBox::PictureBox(Window *window, const QString &name, ControlRect rect, const QFont &font, int focusIndex)

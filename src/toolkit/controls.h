@@ -57,6 +57,9 @@ public:
 
     QString Text() const { return text(); }
     void Text(const QString &value) { setText(value); }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 // A framed drawing area that takes the focus and keeps the desktop's

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -78,6 +79,7 @@ private slots:
     void copyPutsLegendAndPlotOnClipboard_data();
     void copyPutsLegendAndPlotOnClipboard();
     void ctrlCElsewhereKeepsItsMeaning();
+    void textBoxMenuOpensAfterThePress();
 
     void tooltipShowsCoordinates_data();
     void tooltipShowsCoordinates();
@@ -284,6 +286,49 @@ void tst_Desktop::ctrlCElsewhereKeepsItsMeaning()
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2.5"));
     QVERIFY(!clipboardHasImage());
     QCOMPARE(window.Text2->Text(), QStringLiteral("2.5"));
+}
+
+// A box's own menu of edit commands is shown once the right click that asked
+// for it has been handled, and it still acts on the box and closes on Escape.
+void tst_Desktop::textBoxMenuOpensAfterThePress()
+{
+    PlotWindow window(functionKind(3), fixedBuild());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TextBox *box = window.Text1;
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, QStringLiteral("-1.5"));
+    box->deselect();
+
+    const auto openMenu = [&]() -> QMenu * {
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box, &rightClick);
+        // Not while the press is being handled.
+        if (QApplication::activePopupWidget())
+            return nullptr;
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+
+    QMenu *menu = openMenu();
+    QVERIFY2(menu, "no menu, or one opened during the right click itself");
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(box->selectedText(), QString());
+
+    menu = openMenu();
+    QVERIFY(menu);
+    // Qt names the entries in its own language; each ends with its keys.
+    const QString keys = QLatin1Char('\t') + QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText);
+    QAction *selectAll = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().endsWith(keys))
+            selectAll = action;
+    QVERIFY(selectAll);
+    menu->setActiveAction(selectAll);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(box->selectedText(), QStringLiteral("-1.5"));
 }
 
 void tst_Desktop::tooltipShowsCoordinates_data()

@@ -35,6 +35,8 @@ STEP_S = 15.0
 START_S = 90.0
 PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
                "Chrome/156.0.0.0 Mobile Safari/537.36")
+# A phone held upright (CSS pixels of its screen at a zoom of 1).
+PHONE = (412, 915)
 # What a first visit may cost a school's network, compressed.
 SENT_LIMIT = 5_000_000
 
@@ -64,6 +66,20 @@ BUILD = (696, 440, 81, 49)
 CLEAR = {1: (696, 520, 81, 33), 2: (696, 512, 81, 33), 3: (696, 512, 81, 33), 4: (696, 512, 81, 33)}
 PICTURE1 = (88, 8, 585, 561)
 LEGEND_STRIP = (0, 0, 86, 30)
+
+# The faces built into the program, as Debian ships them (fonts-liberation2).
+REFERENCE_FACES = "/usr/share/fonts/truetype/liberation2"
+# Texts of the menu, with their places in its client area, their colours
+# (background, ink), their face and size: 18 pt at 96 dpi.
+MENU_TEXTS = (
+    ("title", (72, 16, 391, 49), BACK, WHITE, "LiberationSerif-Italic.ttf", 24, "Выберите вид линейной функции"),
+    ("first button", (156, 68, 137, 33), 0xF0F0F0, BLACK, "LiberationSerif-Regular.ttf", 24, "y = kx"),
+    ("fifth button", (156, 364, 137, 33), 0xF0F0F0, BLACK, "LiberationSerif-Regular.ttf", 24, "y = |kx+b|+c"),
+)
+# Form3's Clear button: its caption in sans serif, 8.25 pt (11 px).
+PLOT_WINDOW_TEXTS = (
+    ("Clear button", (700, 516, 73, 25), 0xF0F0F0, BLACK, "LiberationSans-Regular.ttf", 11, "Очистка"),
+)
 
 # The menu's 16 x 16 background picture in its client area's very corner.
 MENU_PICTURE = ((0, 0, SILVER), (1, 0, CYAN), (2, 1, CYAN), (3, 0, SILVER), (4, 3, SILVER), (5, 3, BLACK),
@@ -125,6 +141,33 @@ TITLE_TEXT = """
   return walk(document);
 })()
 """
+
+
+# Qt's windows as HTML elements: their titles and the boxes the browser
+# lays them out in (CSS pixels of the page, whatever the zoom).
+QT_WINDOWS = """
+(() => {
+  const box = window.__linfuncBox || Element.prototype.getBoundingClientRect;
+  const found = [];
+  const walk = (root) => {
+    for (const e of root.querySelectorAll('.qt-window')) {
+      const name = e.querySelector('.window-name');
+      const r = box.call(e);
+      found.push({title: name ? name.textContent.trim() : '', left: r.left, top: r.top, width: r.width,
+                  height: r.height, qtWidth: e.offsetWidth});
+    }
+    for (const e of root.querySelectorAll('*')) {
+      if (e.shadowRoot) walk(e.shadowRoot);
+    }
+  };
+  walk(document);
+  return found;
+})()
+"""
+
+# What the browser shows of the page: the visual viewport.
+VISUAL_VIEWPORT = ("({scale: visualViewport.scale, left: visualViewport.offsetLeft, top: visualViewport.offsetTop,"
+                   " width: visualViewport.width, height: visualViewport.height})")
 
 
 # The page's own message where it has stopped: shown, with no progress bar
@@ -618,6 +661,84 @@ class SiteTest:
                       f"which the site does not carry (it loaded {faces})")
         self.ok(f"the title «{title['text']}» is written in the site's own face, named {family!r}")
 
+    def ink_box(self, img: cdp.Image, rect: tuple[int, int, int, int], back: int, ink: int) -> tuple[int, int] | None:
+        """Width and height of what is drawn in INK over BACK inside RECT:
+        the pixels more than half way from the one colour to the other."""
+        x0, y0, w, h = rect
+
+        def part(p: int) -> float:
+            got = ((p >> 16) & 255, (p >> 8) & 255, p & 255)
+            a = ((back >> 16) & 255, (back >> 8) & 255, back & 255)
+            b = ((ink >> 16) & 255, (ink >> 8) & 255, ink & 255)
+            span = sum((bi - ai) ** 2 for ai, bi in zip(a, b))
+            return sum((gi - ai) * (bi - ai) for ai, bi, gi in zip(a, b, got)) / span
+
+        xs, ys = [], []
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                if img.contains(x, y) and part(img.pixel(x, y)) > 0.5:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+    def reference_ink(self, face: str, px: int, text: str) -> tuple[int, int]:
+        """The same measure of TEXT drawn by the browser in FACE (a file of
+        the Liberation faces) at PX pixels."""
+        with open(os.path.join(REFERENCE_FACES, face), "rb") as f:
+            data = base64.b64encode(f.read()).decode()
+        return tuple(self.page.evaluate(f"""
+(async () => {{
+  const bytes = Uint8Array.from(atob({data!r}), c => c.charCodeAt(0));
+  const face = new FontFace({face!r}, bytes);
+  await face.load();
+  document.fonts.add(face);
+  const canvas = document.createElement("canvas");
+  canvas.width = 1200;
+  canvas.height = 200;
+  const g = canvas.getContext("2d");
+  g.font = "{px}px " + JSON.stringify({face!r});
+  g.fillText({text!r}, 50, 120);
+  const alpha = g.getImageData(0, 0, canvas.width, canvas.height).data;
+  let left = 1e9, right = -1, top = 1e9, bottom = -1;
+  for (let y = 0; y < canvas.height; ++y)
+    for (let x = 0; x < canvas.width; ++x)
+      if (alpha[(y * canvas.width + x) * 4 + 3] > 127) {{
+        left = Math.min(left, x); right = Math.max(right, x);
+        top = Math.min(top, y); bottom = Math.max(bottom, y);
+      }}
+  document.fonts.delete(face);
+  return right < 0 ? [0, 0] : [right - left + 1, bottom - top + 1];
+}})()""", await_promise=True))
+
+    def check_faces(self) -> None:
+        """Qt draws its texts in the program's own Liberation faces, Cyrillic
+        too, and not in a face the browser or Qt falls back on: the texts'
+        ink has the size the browser gives the same texts in the same faces,
+        within a few pixels, where another face's differs by more. The serif
+        faces on the menu, the sans serif on a plot window."""
+        self.compare_faces(self.shot(), self.at(MENU[0], MENU[1]), "menu's", MENU_TEXTS)
+        self.page.click(*self.control(self.at(MENU[0], MENU[1]), MENU_BUTTONS[3]))
+        img = self.wait_plot_window(3, "a click on the menu's third button, for its faces")
+        self.compare_faces(img, self.client(3), "plot window's", PLOT_WINDOW_TEXTS)
+        self.close_plot_window(3, img)
+
+    def compare_faces(self, img: cdp.Image, origin: tuple[int, int], whose: str, texts: tuple) -> None:
+        for what, rect, back, ink, face, px, text in texts:
+            x, y, w, h = rect
+            drawn = self.ink_box(img, (origin[0] + x, origin[1] + y, w, h), back, ink)
+            if drawn is None:
+                self.fail(f"the {whose} {what} «{text}» is not drawn at all")
+            want = self.reference_ink(face, px, text)
+            self.figure(f"face[{what}].ink_width", drawn[0], "px")
+            self.figure(f"face[{what}].reference_ink_width", want[0], "px")
+            if abs(drawn[0] - want[0]) > max(3, want[0] * 0.03) or abs(drawn[1] - want[1]) > 2:
+                self.fail(f"the {whose} {what} «{text}» is drawn {drawn[0]}x{drawn[1]} pixels large, where {face} "
+                          f"at {px} px gives {want[0]}x{want[1]}: Qt drew it in another face")
+            self.ok(f"the {whose} {what} «{text}» is drawn in {face}: {drawn[0]}x{drawn[1]} pixels of ink, "
+                    f"as the browser draws it in that face ({want[0]}x{want[1]})")
+
     def check_build_and_clear(self) -> None:
         menu = self.at(MENU[0], MENU[1])
         self.page.click(*self.control(menu, MENU_BUTTONS[3]))
@@ -905,6 +1026,58 @@ class SiteTest:
         self.ok("«Сохранить рисунок…» from the plot area's menu downloaded the graph")
         self.close_plot_window(3, self.shot())
 
+    def check_box_menu(self) -> None:
+        """A right-click on a coefficient box opens its own menu (Qt's, for
+        cutting and pasting), which closes on Escape as on the desktop; the
+        next click on the box and a typed digit are not lost."""
+        self.page.click(*self.control(self.at(MENU[0], MENU[1]), MENU_BUTTONS[3]))
+        self.wait_plot_window(3, "a click on the menu's third button, for a box's own menu")
+        client = self.client(3)
+        box = self.control(client, TEXT_K)
+        # Focused first, as the right-click leaves it: the box's frame
+        # changes with its focus. The caret blinks at its left end, outside
+        # the spot.
+        self.page.click(*box)
+        time.sleep(0.3)
+        before = self.shot()
+        # Right of and below the pointer, where the menu opens: the box's
+        # right end and the window's background beside it.
+        spot = (box[0] + 4, box[1] + 4, 120, 60)
+
+        def shown(img: cdp.Image) -> bool:
+            return img.histogram(spot) != before.histogram(spot)
+
+        def right_click() -> None:
+            self.page.mouse("mouseMoved", *box)
+            self.page.mouse("mousePressed", *box, "right", 2, 1)
+            time.sleep(0.05)
+            self.page.mouse("mouseReleased", *box, "right", 0, 1)
+
+        right_click()
+        found, _, _ = self.poll(shown)
+        if not found:
+            self.fail("a right-click on the k box opened no menu there")
+        self.page.key("Escape")
+        closed, _, _ = self.poll(lambda img: not shown(img), 5.0)
+        if not closed:
+            self.fail("Escape did not close the k box's own menu")
+        self.ok("a right-click on the k box opened its own menu, and Escape closed it")
+        # A second time, then a click on the box and a key at once.
+        right_click()
+        found, _, _ = self.poll(shown)
+        if not found:
+            self.fail("a second right-click on the k box opened no menu")
+        self.page.key("Escape")
+        self.page.click(*box)
+        self.page.type_text("2")
+        self.page.click(*self.control(client, BUILD))
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x, "y = 2x, typed after the box's menu closed on Escape",
+                          [-3.25, 1.25, 4.25], [(0.25, 5.5), (-0.25, -5.5)])
+        self.ok("after the k box's menu closed on Escape, a click on the box and a typed 2 reached it, "
+                "and Build drew y = 2x")
+        self.close_plot_window(3, self.shot())
+
     def check_no_maximise(self) -> None:
         """The windows keep their size, as on the desktop, so their title
         bars offer no maximise box beside the close box: it would only grow
@@ -1086,6 +1259,164 @@ class SiteTest:
         self.ok("as a phone's browser, keys of a hardware keyboard reach the box once each")
         self.close_plot_window(3, self.shot())
 
+    def check_phone_zoom(self) -> None:
+        """On a phone held upright, the page is laid out as wide as the
+        windows need and shown zoomed out: the whole menu shows at first,
+        with Qt drawing at its own size in CSS pixels. The browser's zoom
+        and pan work, by a touchpad's pinch (Ctrl+wheel to the page) and by
+        fingers, and taps on the zoomed page hit the controls they aim at."""
+        page = self.browser.new_page()
+        page.enable()
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": EARLY_HOOK})
+        # One device pixel per CSS pixel: Qt draws at the zoom's share of
+        # it, which is whole once zoomed in past 1, so that the built graph
+        # can be read pixel for pixel.
+        page.send("Emulation.setDeviceMetricsOverride",
+                  {"width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": 1, "mobile": True})
+        page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        page.send("Emulation.setUserAgentOverride", {"userAgent": PHONE_AGENT})
+        main, main_offset, self.page = self.page, self.offset, page
+        name = f"on a {PHONE[0]}x{PHONE[1]} phone"
+        try:
+            page.navigate(self.server.url, timeout=START_S)
+            try:
+                menu = page.wait_for(f"(() => {{ const w = {QT_WINDOWS.strip()};"
+                                     " return w.length && w[0].width > 0 && w[0]; })()", START_S)
+            except cdp.CdpTimeout:
+                self.fail(f"{name}, the menu's window never appeared")
+            view = page.evaluate(VISUAL_VIEWPORT)
+            # Qt's pixels per CSS pixel: the menu's box as laid out against
+            # its width in Qt's screen.
+            ratio = menu["width"] / menu["qtWidth"]
+            if abs(ratio - 1) > 0.01:
+                self.fail(f"{name}, Qt's screen is drawn at {ratio:.3f} CSS pixels per pixel of Qt's, "
+                          f"so its texts are {ratio:.3f} times their size")
+            inside = (menu["left"] >= view["left"] - 1 and menu["top"] >= view["top"] - 1
+                      and menu["left"] + menu["width"] <= view["left"] + view["width"] + 1
+                      and menu["top"] + menu["height"] <= view["top"] + view["height"] + 1)
+            if not inside:
+                self.fail(f"{name}, the menu ({menu['width']:g}x{menu['height']:g} at {menu['left']:g},"
+                          f"{menu['top']:g}) is not seen whole at first: the browser shows {view}")
+            self.ok(f"{name}, the page shows the whole menu at first (zoom {view['scale']:.3f}), "
+                    "with Qt's pixels at one CSS pixel each")
+            self.phone_zoom(name)
+            self.phone_taps(name)
+        finally:
+            self.page, self.offset = main, main_offset
+            self.browser.send("Target.closeTarget", {"targetId": page.target_id})
+
+    def viewport_now(self) -> dict:
+        return self.page.evaluate(VISUAL_VIEWPORT)
+
+    def on_glass(self, x: float, y: float) -> tuple[float, float]:
+        """Where the protocol's touches reach page point (x, y): CSS pixels
+        from the shown part's top-left corner, not multiplied by the zoom."""
+        view = self.viewport_now()
+        return x - view["left"], y - view["top"]
+
+    def drag_finger(self, x: float, y: float, dx: float, dy: float, steps: int = 15) -> None:
+        """One finger from (x, y) by (dx, dy), slowly, held still at the end
+        so that nothing flings on."""
+        def point(px: float, py: float) -> dict:
+            return {"x": px, "y": py, "radiusX": 1, "radiusY": 1, "force": 1, "id": 1}
+
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point(x, y)]})
+        for i in range(1, steps + 1):
+            self.page.send("Input.dispatchTouchEvent",
+                           {"type": "touchMove", "touchPoints": [point(x + dx * i / steps, y + dy * i / steps)]})
+            time.sleep(0.02)
+        time.sleep(0.3)
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def settled_viewport(self, before: dict) -> dict:
+        """The visual viewport once it has stopped changing after a gesture."""
+        deadline = time.monotonic() + STEP_S
+        last = self.viewport_now()
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            now = self.viewport_now()
+            if now == last and now != before:
+                return now
+            last = now
+        return last
+
+    def phone_zoom(self, name: str) -> None:
+        start = self.viewport_now()
+        button = self.control(self.at(MENU[0], MENU[1]), MENU_BUTTONS[3])
+        # A touchpad's pinch: the browser sends it to the page as Ctrl+wheel.
+        x, y = self.on_glass(*button)
+        self.page.send("Input.synthesizePinchGesture", {"x": x, "y": y, "scaleFactor": 3,
+                                                       "gestureSourceType": "mouse"}, timeout=30)
+        pinched = self.settled_viewport(start)
+        if not pinched["scale"] > start["scale"] * 2:
+            self.fail(f"{name}, a touchpad's pinch did not zoom the page: zoom {start['scale']:.3f}, "
+                      f"then {pinched['scale']:.3f}")
+        self.ok(f"{name}, a touchpad's pinch zoomed the page from {start['scale']:.3f} to {pinched['scale']:.3f}")
+        spread = pinched
+        if spread["scale"] < 1:
+            self.fail(f"{name}, the zoom is {spread['scale']:.3f}, less than the 1 the next steps need")
+        # One finger pans the zoomed page, over Qt's windows too: across,
+        # then down (a drag mostly along one axis keeps to it).
+        x, y = self.on_glass(*button)
+        self.drag_finger(x, y, -100, 0)
+        across = self.settled_viewport(spread)
+        x, y = self.on_glass(*button)
+        self.drag_finger(x, y, 0, -100)
+        panned = self.settled_viewport(across)
+        if not (across["left"] > spread["left"] + 40 and panned["top"] > across["top"] + 40):
+            self.fail(f"{name}, a finger dragged left, then up, over the menu did not pan the page: "
+                      f"{spread}, then {across}, then {panned}")
+        self.ok(f"{name}, a finger dragged over the menu panned the zoomed page by "
+                f"{panned['left'] - spread['left']:.0f},{panned['top'] - spread['top']:.0f} CSS pixels")
+
+    def phone_tap(self, x: float, y: float) -> None:
+        """A tap at page point (x, y), the page panned first if it is off the phone's screen."""
+        for _ in range(12):
+            view = self.viewport_now()
+            gx, gy = x - view["left"], y - view["top"]
+            margin = 30
+            if margin <= gx <= view["width"] - margin and margin <= gy <= view["height"] - margin:
+                self.page.tap(gx, gy)
+                return
+            # The finger moves the page with it: the point towards the
+            # middle of what is shown, one axis at a time.
+            mid = (view["width"] / 2, view["height"] / 2)
+            dx = max(-mid[0] + margin, min(mid[0] - margin, mid[0] - gx))
+            dy = max(-mid[1] + margin, min(mid[1] - margin, mid[1] - gy))
+            if not margin <= gx <= view["width"] - margin:
+                self.drag_finger(mid[0] - dx / 2, mid[1], dx, 0)
+            else:
+                self.drag_finger(mid[0], mid[1] - dy / 2, 0, dy)
+            self.settled_viewport(view)
+        self.fail(f"panning never brought page point ({x:g}, {y:g}) onto the phone's screen: {self.viewport_now()}")
+
+    def phone_taps(self, name: str) -> None:
+        menu = self.at(MENU[0], MENU[1])
+        self.phone_tap(*self.control(menu, MENU_BUTTONS[3]))
+        caption = PLOT_WINDOWS[3][0]
+        try:
+            self.page.wait_for(f"{QT_WINDOWS.strip()}.some(w => w.title === {caption!r})", STEP_S)
+        except cdp.CdpTimeout:
+            self.fail(f"{name}, zoomed in, a tap on the menu's third button did not open \"{caption}\"")
+        self.ok(f"{name}, zoomed in ({self.viewport_now()['scale']:.2f}), a tap on the menu's third button "
+                f"opened \"{caption}\"")
+        client = self.client(3)
+        self.phone_tap(*self.control(client, TEXT_K))
+        self.page.type_text("2")
+        self.phone_tap(*self.control(client, TEXT_B))
+        self.page.type_text("-3")
+        self.phone_tap(*self.control(client, BUILD))
+        # Read back on a desktop's page, where Qt's screen is the shot's,
+        # pixel for pixel; Qt draws at one device pixel per pixel either way.
+        self.page.send("Emulation.setDeviceMetricsOverride",
+                       {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": 1, "mobile": False})
+        self.page.wait_for(f"innerWidth === {VIEWPORT[0]} && visualViewport.scale === 1 && scale === 1", STEP_S)
+        ink, _ = self.legend_ink(client)
+        self.expect_curve(client, ink, lambda x: 2 * x - 3, "y = 2x - 3, tapped and typed on the zoomed phone",
+                          [-1.75, 1.25, 4.25, 6.25], [(x, 2 * x - 3 + 4) for x in (-1.75, 2.75)])
+        self.ok(f"{name}, zoomed in, taps reached the boxes and Build of \"{caption}\", and what was typed "
+                "built y = 2x - 3")
+
     def take_workers_offline(self) -> None:
         """The worker fetches for the page on its own network: it is cut
         too. An idle worker is stopped by the browser (after 30 s, on a slow
@@ -1175,12 +1506,14 @@ class SiteTest:
         try:
             self.start()
             self.check_page()
+            self.check_faces()
             self.check_build_and_clear()
             self.check_save_download()
             self.check_taps()
             self.check_tapped_close_box()
             self.check_no_maximise()
             self.check_context_menu()
+            self.check_box_menu()
             self.check_browser_shortcuts()
             self.check_small_screens()
             first_visit = self.server.fetched()
@@ -1189,6 +1522,7 @@ class SiteTest:
             self.server.refusing = False
             self.page.set_offline(False)
             self.check_phone_keyboard()
+            self.check_phone_zoom()
             self.check_missing_features()
             self.check_menu_close_box()
             if self.page.exceptions:
