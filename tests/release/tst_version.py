@@ -2,8 +2,9 @@
 """Every release file names the version of CMakeLists.txt's project(), and
 so does everything in it that shows a version: file names, the packages'
 metadata, the AppStream release, the manual pages, the Windows version
-resources (the program's and the installer's), the web page and its service
-worker, the component lists.
+resources (the program's and the installer's), the web page, the component
+lists. (The service worker names the site by a digest of its files, the
+page among them, so a new version renews it too.)
 
     tst_version.py FILE...
 
@@ -124,12 +125,9 @@ def exe(path):
 def web_zip(path):
     with zipfile.ZipFile(path) as z:
         page = z.read("index.html").decode()
-        worker = z.read("sw.js").decode()
         spdx = [n for n in z.namelist() if n.endswith(".spdx.json")]
         m = re.search(r'<meta name="linfunc-version" content="([^"]*)">', page)
         shown = [("index.html linfunc-version", m.group(1) if m else None)]
-        m = re.search(r'const CACHE = "linfunc-([^"]*)";', worker)
-        shown.append(("sw.js cache name", m.group(1) if m else None))
         for name in spdx:
             shown += spdx_doc(z.read(name), f"zip's {name}")
         if not spdx:
