@@ -11,6 +11,7 @@ set(CPACK_PACKAGE_CONTACT "Разработчики linfunc <linfunc@example.org
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "учебная программа: исследование линейной функции")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # The long description, shared by the Debian and the RPM package.
 set(LINFUNC_PACKAGE_DESCRIPTION [=[
 Программа для школьников, которые изучают, как коэффициенты меняют график
@@ -77,9 +78,13 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 # No /usr/lib/.build-id links: the binary is stripped and has no debuginfo
 # package to point to. rpmbuild opens a package database, which Debian's rpm
 # keeps in ~/.rpmdb; the one in cpack's own folder leaves the home alone.
-# The package's build time and its files' times are SOURCE_DATE_EPOCH, and
-# it names no build machine: the same bytes from any clone and machine.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}\n%define _build_id_links none\n%define _dbpath %_topdir/rpmdb\n%define use_source_date_epoch_as_buildtime 1\n%define clamp_mtime_to_source_date_epoch 1\n%define _buildhost linfunc")
+# The package's build time is SOURCE_DATE_EPOCH, and it names no build
+# machine: the same bytes from any clone and machine.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}\n%define _build_id_links none\n%define _dbpath %_topdir/rpmdb\n%define use_source_date_epoch_as_buildtime 1\n%define _buildhost linfunc")
+# So are its files' times: rpmbuild's clamp would only bring newer ones
+# down to it, and the installed files keep the dates they had in the clone.
+# rpmbuild's own steps after the install stay as they are.
+set(CPACK_RPM_SPEC_INSTALL_POST "%{?__debug_package:%{__debug_install_post}}\\\n%{__arch_install_post}\\\n%{__os_install_post}\\\ntest -z $SOURCE_DATE_EPOCH || find $RPM_BUILD_ROOT -exec touch -h -d @$SOURCE_DATE_EPOCH '{}' +")
 # The folders that the base system and the hicolor icon theme own, at every
 # size the theme has; the package owns only its own folder under doc.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION

@@ -5,9 +5,10 @@
 #
 #   tst_twice.sh deb WORK        the Debian package (scripts/package), built
 #                                in two copies of this tree under WORK
-#   tst_twice.sh portable WORK   the portable tarball (scripts/portable):
-#                                build/portable's, which the stage has just
-#                                made, against one built in a copy under WORK
+#   tst_twice.sh portable WORK   the portable program, its tarball and its
+#                                .rpm (scripts/portable): build/portable's,
+#                                which the stage has just made, against
+#                                those built in a copy under WORK
 #
 # The copies hold this tree's files as they are, committed or not, and use
 # its cache. Both builds take this tree's SOURCE_DATE_EPOCH, as a release
@@ -70,6 +71,16 @@ explain() {
         tar)
             diff <(tar -tvf "$one" --full-time) <(tar -tvf "$two" --full-time) >&2 || true
             ;;
+        rpm)
+            local fields='%{BUILDTIME} %{BUILDHOST} %{PAYLOADCOMPRESSOR}\n'
+            diff <(rpm -qp --qf "$fields" "$one"; rpm -qp --dump "$one") \
+                <(rpm -qp --qf "$fields" "$two"; rpm -qp --dump "$two") >&2 || true
+            return
+            ;;
+        program)
+            cmp -l "$one" "$two" | head >&2 || true
+            return
+            ;;
     esac
     mkdir -p "$x/t1" "$x/t2"
     local tar1 tar2
@@ -108,10 +119,15 @@ case $what in
         ;;
     portable)
         version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$repo/build/portable/build/CMakeCache.txt")
-        name=linfunc-$version-linux-x86_64.tar.xz
         copy_tree "$work/second/copy/of-linfunc" "2001-02-03 04:05:06"
         (cd "$work/second/copy/of-linfunc" && umask 002 && scripts/portable) >"$work/b.log" 2>&1 ||
             { tail -30 "$work/b.log" >&2; fail "scripts/portable in $work/second/copy/of-linfunc"; }
-        compare "$repo/build/portable/$name" "$work/second/copy/of-linfunc/build/portable/$name" tar
+        two=$work/second/copy/of-linfunc/build/portable
+        faults=0
+        for file in linfunc-$version-x86_64:program linfunc-$version-linux-x86_64.tar.xz:tar \
+            "$(cd "$repo/build/portable" && ls linfunc-"$version"-*.x86_64.rpm):rpm"; do
+            (compare "$repo/build/portable/${file%:*}" "$two/${file%:*}" "${file##*:}") || faults=$((faults + 1))
+        done
+        [ "$faults" -eq 0 ] || fail "$faults of the portable edition's files differ"
         ;;
 esac
