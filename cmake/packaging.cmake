@@ -11,6 +11,7 @@ set(CPACK_PACKAGE_CONTACT "Разработчики linfunc <linfunc@example.org
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "учебная программа: исследование линейной функции")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # The long description, shared by the Debian and the RPM package.
 set(LINFUNC_PACKAGE_DESCRIPTION [=[
 Программа для школьников, которые изучают, как коэффициенты меняют график
@@ -77,7 +78,13 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 # No /usr/lib/.build-id links: the binary is stripped and has no debuginfo
 # package to point to. rpmbuild opens a package database, which Debian's rpm
 # keeps in ~/.rpmdb; the one in cpack's own folder leaves the home alone.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}\n%define _build_id_links none\n%define _dbpath %_topdir/rpmdb")
+# The package's build time is SOURCE_DATE_EPOCH, and it names no build
+# machine: the same bytes from any clone and machine.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}\n%define _build_id_links none\n%define _dbpath %_topdir/rpmdb\n%define use_source_date_epoch_as_buildtime 1\n%define _buildhost linfunc")
+# So are its files' times: rpmbuild's clamp would only bring newer ones
+# down to it, and the installed files keep the dates they had in the clone.
+# rpmbuild's own steps after the install stay as they are.
+set(CPACK_RPM_SPEC_INSTALL_POST "%{?__debug_package:%{__debug_install_post}}\\\n%{__arch_install_post}\\\n%{__os_install_post}\\\ntest -z $SOURCE_DATE_EPOCH || find $RPM_BUILD_ROOT -exec touch -h -d @$SOURCE_DATE_EPOCH '{}' +")
 # The folders that the base system and the hicolor icon theme own, at every
 # size the theme has; the package owns only its own folder under doc.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
@@ -197,6 +204,19 @@ string(APPEND CPACK_NSIS_DEFINES "
   !define LINFUNC_MUI_TEXT_STARTMENU_TITLE \\\"Папка в меню «Пуск»\\\"
   !define LINFUNC_MUI_TEXT_STARTMENU_SUBTITLE \\\"Выберите папку в меню «Пуск» для ярлыка программы.\\\"
   !define LINFUNC_MUI_INNERTEXT_STARTMENU_TOP \\\"Выберите папку в меню «Пуск», куда будет помещён ярлык программы. Можно также ввести другое имя папки.\\\"")
+# The installer's own version sheet in the file's properties, as the
+# program has. The files inside keep no build-time dates: an installer made
+# again from the same commit is the same file.
+string(APPEND CPACK_NSIS_DEFINES "
+  SetDateSave off
+  VIProductVersion ${PROJECT_VERSION}.0
+  VIFileVersion ${PROJECT_VERSION}.0
+  VIAddVersionKey /LANG=1049 ProductName \\\"${LINFUNC_TITLE}\\\"
+  VIAddVersionKey /LANG=1049 ProductVersion ${PROJECT_VERSION}
+  VIAddVersionKey /LANG=1049 FileVersion ${PROJECT_VERSION}
+  VIAddVersionKey /LANG=1049 FileDescription \\\"Установка программы ${linfunc_quoted}\\\"
+  VIAddVersionKey /LANG=1049 CompanyName \\\"Разработчики linfunc\\\"
+  VIAddVersionKey /LANG=1049 LegalCopyright GPL-3.0-or-later")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\linfunc.exe")
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 # The Start-menu entry; the desktop shortcut is made here too, rather than

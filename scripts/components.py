@@ -27,6 +27,7 @@ import re
 import struct
 import subprocess
 import sys
+import time
 import urllib.parse
 import zipfile
 
@@ -516,8 +517,15 @@ def add_to_zip(path, file):
                 if item.filename != name:
                     new.writestr(item, old.read(item))
         os.replace(path + ".part", path)
-    with zipfile.ZipFile(path, "a", zipfile.ZIP_DEFLATED) as z:
-        z.write(file, name)
+    # Dated as the zip's other entries, SOURCE_DATE_EPOCH: the same zip from
+    # any clone.
+    entry = zipfile.ZipInfo.from_file(file, name)
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        entry.date_time = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
+    entry.external_attr = 0o100644 << 16
+    entry.compress_type = zipfile.ZIP_DEFLATED
+    with open(file, "rb") as f, zipfile.ZipFile(path, "a") as z:
+        z.writestr(entry, f.read())
 
 
 def runtimes(args, cache, dpkg, doc, app):
