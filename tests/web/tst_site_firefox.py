@@ -43,6 +43,13 @@ class FirefoxSiteTest(tst_site.SiteTest):
     # How long a step waits for the screen to show what it expects.
     step_s = tst_site.STEP_S
 
+    # A broken site's run prints no figures.
+    figures = True
+
+    def figure(self, name: str, value: float | int, unit: str) -> None:
+        if self.figures:
+            super().figure(f"firefox.{name}", value, unit)
+
     def poll(self, what, timeout=tst_site.STEP_S):
         return super().poll(what, min(timeout, self.step_s))
 
@@ -114,7 +121,7 @@ class FirefoxSiteTest(tst_site.SiteTest):
             self.fail(f"without a network, the menu's picture stands at {origin}")
         self.ok(f"with the network off and the server out of reach (it dropped the worker's asks for {refused}), "
                 "a reload started the program from the service worker's copy and painted the menu")
-        self.figure("firefox.menu_painted_after_offline_reload", round(painted_ms), "ms")
+        self.figure("menu_painted_after_offline_reload", round(painted_ms), "ms")
         self.server.refusing = False
         self.page.set_offline(False)
 
@@ -209,6 +216,7 @@ def check_faults(site: str, workdir: str) -> list[str]:
         test = FirefoxSiteTest(copy, os.path.join(workdir, f"run{number}"))
         test.start_s = FAULT_START_S
         test.step_s = FAULT_STEP_S
+        test.figures = False
         started = time.monotonic()
         try:
             test.start()
