@@ -10,7 +10,8 @@ is made on the browser's screenshots.
 
 First the test must fail, each for the reason planted, on broken copies of
 the site: one whose page never starts the program, one whose program is cut
-in half, and ones that lose the mouse's clicks or the keyboard's keys.
+in half, ones that lose the mouse's clicks or the keyboard's keys, and one
+whose service worker never hands out its copy.
 
 Usage: tst_site_firefox.py SITE_DIR WORKDIR
 Prints "ok: ..." per passed check and "figure: NAME VALUE UNIT" per figure;
@@ -99,7 +100,10 @@ class FirefoxSiteTest(tst_site.SiteTest):
         self.page.set_offline(True)
         self.server.refusing = True
         mark = len(self.server.refused)
-        started = self.page.reload(timeout=tst_site.START_S)
+        try:
+            started = self.page.reload(timeout=tst_site.START_S)
+        except bidi.BidiError as error:
+            self.fail(f"without a network the page itself did not load: {error}")
         if self.page.evaluate("document.title") != "Исследование линейной функции":
             self.fail(f"without a network the page itself did not load: {self.page.evaluate('location.href')}")
         painted_ms, origin, _ = self.wait_menu(started, "reload without a network")
@@ -194,6 +198,19 @@ def lose_clicks(site: str) -> None:
     swallow(site, ["pointerdown", "pointerup", "mousedown", "mouseup", "click"])
 
 
+def worker_serves_nothing(site: str) -> None:
+    """The service worker keeps its copy but never hands it out."""
+    path = os.path.join(site, "sw.js")
+    with open(path, encoding="utf-8") as f:
+        worker = f.read()
+    cut = worker.find('self.addEventListener("fetch"')
+    if cut < 0:
+        raise SystemExit(f"{path} has no fetch handler to plant the fault in")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(worker[:cut])
+    os.remove(path + ".gz")
+
+
 # Each broken site: how it is broken, the step that must fail, and words the
 # failure must hold.
 FAULTS = {
@@ -203,6 +220,8 @@ FAULTS = {
                               "the page stopped before the menu's picture appeared"),
     "the clicks lost": (lose_clicks, "check_build_and_clear", "a click on the menu's third button did not open"),
     "the keys lost": (lose_keys, "check_build_and_clear", "the curve colour"),
+    "the worker serving nothing": (worker_serves_nothing, "check_offline",
+                                   "without a network the page itself did not load"),
 }
 
 
