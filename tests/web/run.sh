@@ -57,5 +57,7 @@ echo "--- the files"
 done)
 zip=("$out"/linfunc-*-web.zip)
 [ -f "${zip[0]}" ] || { echo "FAIL: no linfunc-VERSION-web.zip in $out" >&2; exit 1; }
-unzip -Z1 "${zip[0]}" | grep -qx 'index.html' || { echo "FAIL: ${zip[0]} has no index.html at its top" >&2; exit 1; }
+# grep reads the whole list: grep -q would leave as soon as it matched, and
+# unzip, still writing, would end by SIGPIPE and fail the pipeline.
+unzip -Z1 "${zip[0]}" | grep -x 'index.html' >/dev/null || { echo "FAIL: ${zip[0]} has no index.html at its top" >&2; exit 1; }
 echo "ok: ${zip[0]##*/} holds the site, $(stat -c %s "${zip[0]}") B"
