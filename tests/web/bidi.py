@@ -12,6 +12,7 @@ from __future__ import annotations
 
 import base64
 import hashlib
+import itertools
 import json
 import os
 import re
@@ -22,6 +23,7 @@ import struct
 import subprocess
 import threading
 import time
+import zlib
 from typing import Any, Callable
 
 import cdp
@@ -48,6 +50,44 @@ def find_firefox() -> str:
         if found:
             return found
     raise BidiError("no Firefox on PATH; set LINFUNC_FIREFOX to its path")
+
+
+def decode_png(data: bytes) -> cdp.Image:
+    """cdp.decode_png, fast for the PNGs Firefox writes: each row filtered
+    by its left neighbour, undone a channel at a time in C-level loops (the
+    byte-by-byte loop took half a second a shot, and the steps poll)."""
+    pos, width, height, colour_type, idat = 8, 0, 0, -1, []
+    header = b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IHDR":
+            header = data[pos + 8:pos + 8 + length]
+            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", header)
+            if depth != 8 or colour_type not in (2, 6) or interlace != 0:
+                return cdp.decode_png(data)
+        elif kind == b"IDAT":
+            idat.append(data[pos + 8:pos + 8 + length])
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or not header:
+        return cdp.decode_png(data)
+    channels = 3 if colour_type == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(b"".join(idat))
+    if any(raw[y * (stride + 1)] not in (0, 1) for y in range(height)):
+        return cdp.decode_png(data)
+    low_byte = (255).__and__
+    rgb = bytearray(width * height * 3)
+    for y in range(height):
+        start = y * (stride + 1) + 1
+        line = raw[start:start + stride]
+        for c in range(3):
+            plane = line[c::channels]
+            if raw[start - 1] == 1:
+                plane = bytes(map(low_byte, itertools.accumulate(plane)))
+            rgb[y * width * 3 + c:(y + 1) * width * 3:3] = plane
+    return cdp.Image(width, height, bytes(rgb))
 
 
 # -- WebSocket (RFC 6455), the client's half ------------------------------
@@ -441,7 +481,7 @@ class Page:
         return base64.b64decode(self.send("browsingContext.captureScreenshot", params, timeout=timeout)["data"])
 
     def image(self, clip: tuple[int, int, int, int] | None = None) -> cdp.Image:
-        image = cdp.decode_png(self.screenshot(clip))
+        image = decode_png(self.screenshot(clip))
         if clip:
             image.left, image.top = clip[0], clip[1]
         return image

@@ -68,7 +68,7 @@ class FirefoxSiteTest(tst_site.SiteTest):
         print(f"browser: {self.browser.version['product']}; site served at {self.server.url}", flush=True)
 
     def shot(self) -> cdp.Image:
-        img = cdp.decode_png(self.page.screenshot())
+        img = bidi.decode_png(self.page.screenshot())
         self.last_shot_at = time.time()
         return img
 
