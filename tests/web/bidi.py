@@ -56,6 +56,8 @@ def decode_png(data: bytes) -> cdp.Image:
     """cdp.decode_png, fast for the PNGs Firefox writes: each row filtered
     by its left neighbour, undone a channel at a time in C-level loops (the
     byte-by-byte loop took half a second a shot, and the steps poll)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return cdp.decode_png(data)
     pos, width, height, colour_type, idat = 8, 0, 0, -1, []
     header = b""
     while pos < len(data):
@@ -70,7 +72,7 @@ def decode_png(data: bytes) -> cdp.Image:
         elif kind == b"IEND":
             break
         pos += 12 + length
-    if data[:8] != b"\x89PNG\r\n\x1a\n" or not header:
+    if not header:
         return cdp.decode_png(data)
     channels = 3 if colour_type == 2 else 4
     stride = width * channels
@@ -287,7 +289,7 @@ class Browser:
                 message = json.loads(self.ws.receive())
             except (EOFError, OSError, ValueError):
                 break
-            if message.get("type") == "success" or message.get("type") == "error" and "id" in message:
+            if message.get("type") in ("success", "error") and message.get("id") is not None:
                 with self._lock:
                     self._replies[message["id"]] = message
                     self._lock.notify_all()
