@@ -55,10 +55,11 @@ LINFUNC_DEPS_PORTABLE=(
 
 # Additional packages needed to build the web edition and test it: the web
 # build runs in a Debian 13 root that mmdebstrap makes with Debian's keys
-# and that unshare and mount enter (scripts/debroot.sh), Chromium runs it
-# headless, python3 drives it and unzip looks into the site's archive.
+# and that unshare and mount enter (scripts/debroot.sh), Chromium and
+# Firefox ESR run it headless, python3 drives them and unzip looks into the
+# site's archive.
 LINFUNC_DEPS_WEB=(
-    mmdebstrap debian-archive-keyring util-linux mount chromium python3 unzip
+    mmdebstrap debian-archive-keyring util-linux mount chromium firefox-esr python3 unzip
 )
 
 # Runs a command as root: directly when already root, otherwise through sudo.

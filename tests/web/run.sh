@@ -4,6 +4,8 @@
 #     close box, taps, an offline reload and the bytes a first visit costs;
 #     first it must fail, and say why, on a truncated program and on a
 #     screen that never shows (tst_site_faults.py);
+#   - the site's main path in headless Firefox ESR over WebDriver BiDi, which
+#     must first fail on broken sites (tst_site_firefox.py);
 #   - a new version put on a plain static server in place of the site, and
 #     a server half updated (tst_update.py, with OUT/site-next);
 #   - the Qt Test suites that mean something in a browser (run_suites.py),
@@ -31,6 +33,8 @@ echo "--- the site test, given broken sites"
 python3 "$here/tst_site_faults.py" "$out/site" "$work/site-faults"
 echo "--- the site"
 python3 "$here/tst_site.py" "$out/site" "$work/site"
+echo "--- the site in Firefox"
+python3 "$here/tst_site_firefox.py" "$out/site" "$work/firefox"
 echo "--- a new version"
 python3 "$here/tst_update.py" "$out/site" "$out/site-next" "$work/update"
 echo "--- the suites' runner, given planted faults"
@@ -53,5 +57,7 @@ echo "--- the files"
 done)
 zip=("$out"/linfunc-*-web.zip)
 [ -f "${zip[0]}" ] || { echo "FAIL: no linfunc-VERSION-web.zip in $out" >&2; exit 1; }
-unzip -Z1 "${zip[0]}" | grep -qx 'index.html' || { echo "FAIL: ${zip[0]} has no index.html at its top" >&2; exit 1; }
+# grep reads the whole list: grep -q would leave as soon as it matched, and
+# unzip, still writing, would end by SIGPIPE and fail the pipeline.
+unzip -Z1 "${zip[0]}" | grep -x 'index.html' >/dev/null || { echo "FAIL: ${zip[0]} has no index.html at its top" >&2; exit 1; }
 echo "ok: ${zip[0]##*/} holds the site, $(stat -c %s "${zip[0]}") B"
