@@ -102,7 +102,9 @@ linfunc_install_packages() {
 
 # Makes sure the ru_RU.UTF-8 locale is available (the tests use it).
 linfunc_ensure_ru_locale() {
-    if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\{0,1\}8'; then
+    # grep reads the whole list: with -q it would stop at the match, and
+    # under pipefail locale's death by SIGPIPE would fail the test.
+    if locale -a 2>/dev/null | grep -ix 'ru_RU\.utf-\{0,1\}8' >/dev/null; then
         return 0
     fi
     echo "linfunc: enabling the ru_RU.UTF-8 locale"

@@ -86,14 +86,14 @@ mkdir -p "$work/shlibdeps/debian"
 shlibs=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$root/usr/bin/linfunc" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || problem "dpkg-shlibdeps found no libraries"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    relation_items "$shlibs" | grep -q "^$lib " || problem "dpkg-shlibdeps did not name $lib"
+    relation_items "$shlibs" | grep "^$lib " >/dev/null || problem "dpkg-shlibdeps did not name $lib"
 done
 want=$(relation_items "$shlibs, fonts-liberation2 | fonts-dejavu-core, qt6-translations-l10n")
 if [ "$(relation_items "$depends")" != "$want" ]; then
     problem "Depends is not dpkg-shlibdeps' list plus the fonts and the translations"
     diff <(echo "$want") <(relation_items "$depends") >&2 || true
 fi
-relation_items "$(dpkg-deb -f "$deb" Recommends)" | grep -qx qt6-wayland || problem "Recommends lacks qt6-wayland"
+relation_items "$(dpkg-deb -f "$deb" Recommends)" | grep -x qt6-wayland >/dev/null || problem "Recommends lacks qt6-wayland"
 
 echo "-- copyright is machine-readable"
 # The parts of the format that a reader of it relies on: the format line, a

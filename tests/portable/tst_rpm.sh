@@ -56,7 +56,7 @@ case $(query '%{LICENSE}') in
     *) fail "License is $(query '%{LICENSE}')" ;;
 esac
 [ "$(query '%{PREFIXES}')" = '(none)' ] || fail "the package is relocatable: $(query '%{PREFIXES}')"
-rpm -qpR "$package" 2>/dev/null | grep -q '^libc\.so\.6(GLIBC_' || fail "no automatic requirement on the C library"
+rpm -qpR "$package" 2>/dev/null | grep '^libc\.so\.6(GLIBC_' >/dev/null || fail "no automatic requirement on the C library"
 # %changelog comes from data/debian/changelog: its newest entry is this
 # version's, by the Debian changelog's newest author.
 author=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$repo/data/debian/changelog" | head -n 1)
