@@ -38,6 +38,17 @@ QString cpuModel()
     return QStringLiteral("unknown CPU");
 }
 
+// Google Benchmark 1.8 put the kind of skip in place of a run's error flag
+// (Debian 12 has 1.7, Debian 13 1.9). A skipped run has no figures.
+template<typename BenchmarkRun>
+bool skipped(const BenchmarkRun &run)
+{
+    if constexpr (requires { run.error_occurred; })
+        return run.error_occurred;
+    else
+        return run.skipped != decltype(run.skipped){};
+}
+
 // The usual console output, then one table of medians (or of the single run
 // where a case is not repeated) with the Build / floor ratio.
 class MedianTable : public benchmark::ConsoleReporter
@@ -52,7 +63,7 @@ public:
         for (const Run &run : reports) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || single) && !run.error_occurred)
+            if ((median || single) && !skipped(run))
                 m_rows.push_back(run);
         }
     }

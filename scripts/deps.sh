@@ -1,36 +1,70 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages linfunc needs. Sourced by scripts/run and
-# scripts/test; can also be run on its own:
+# Installs the Debian packages linfunc needs (Debian 12, 13 and testing).
+# Sourced by scripts/run and scripts/test; can also be run on its own:
 #   scripts/deps.sh          # what building and running the program needs
 #   scripts/deps.sh test     # plus everything the test stages need
 #
 # Re-runs are fast and need no network: only missing packages are installed,
 # and `apt-get update` runs only when something is missing.
 
-# Packages needed to build and run the program (scdoc writes the manual
-# pages).
-LINFUNC_DEPS_RUN=(
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    cmake g++ ninja-build scdoc
-    fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-)
+# The release this machine runs (bookworm, trixie, forky...). The names of
+# a few packages differ between releases.
+linfunc_release() {
+    (. /etc/os-release && echo "${VERSION_CODENAME:-}")
+}
 
-# Additional packages needed by the test stages (headless X server, X11 tools,
-# locale, benchmarks and valgrind to count their instructions, clang for the
-# fuzzers, packaging checks, a Wayland compositor with XWayland, the
-# accessibility bus and a client for it, poppler's tools to count and
-# rasterise the pages of a printed PDF, git for the list of files to format
-# and the benchmarks' reference tree, python3 for the scripted checks, and the
-# SPDX licence and exception identifiers the bundled editions' component
-# lists are checked against).
-LINFUNC_DEPS_TEST=(
-    git python3 xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
-    locales desktop-file-utils appstream libbenchmark-dev valgrind
-    clang-14 libclang-rt-14-dev clang-format-14 dpkg-dev file lintian
-    weston xwayland qt6-wayland
-    at-spi2-core dbus python3-gi poppler-utils ccache
-    node-spdx-license-ids node-spdx-exceptions
-)
+# Sets the package lists for a release (its codename; sourcing this sets
+# them for the machine's own). Liberation 2 is fonts-liberation2 in Debian 12; from 13 on
+# it is fonts-liberation, and fonts-liberation2 a transitional package.
+# Debian 12's clang is clang-14 (its default); later releases have no
+# clang 14, and their default clang serves the fuzzers (LINFUNC_CLANGXX).
+# The formatter is always clang-format 14 (scripts/format), on
+# later releases from Debian 12's own packages.
+linfunc_deps_release() {
+    local release=$1
+    case $release in
+        bookworm)
+            linfunc_font_package=fonts-liberation2
+            LINFUNC_CLANG=(clang-14 libclang-rt-14-dev clang-format-14)
+            LINFUNC_CLANGXX=clang++-14
+            ;;
+        *)
+            linfunc_font_package=fonts-liberation
+            LINFUNC_CLANG=(clang libclang-rt-dev)
+            LINFUNC_CLANGXX=clang++
+            ;;
+    esac
+
+    # Packages needed to build and run the program (scdoc writes the manual
+    # pages).
+    LINFUNC_DEPS_RUN=(
+        qt6-base-dev qt6-base-dev-tools libgl-dev
+        cmake g++ ninja-build scdoc
+        "$linfunc_font_package" fonts-dejavu-core qt6-translations-l10n
+    )
+
+    # Additional packages needed by the main build's tests (headless X
+    # server, X11 tools, locale, benchmarks and valgrind to count their
+    # instructions, packaging checks, a Wayland compositor with XWayland, the
+    # accessibility bus and a client for it, poppler's tools to count and
+    # rasterise the pages of a printed PDF, git for the list of files to
+    # format and the benchmarks' reference tree, python3 for the scripted
+    # checks), and by the other test stages: clang for the fuzzers, and the
+    # SPDX licence and exception identifiers the bundled editions' component
+    # lists are checked against.
+    LINFUNC_DEPS_MAIN=(
+        git python3 xvfb xauth x11-utils xdotool libx11-dev libxtst-dev
+        locales desktop-file-utils appstream libbenchmark-dev valgrind
+        dpkg-dev file lintian
+        weston xwayland qt6-wayland
+        at-spi2-core dbus python3-gi poppler-utils ccache
+    )
+    LINFUNC_DEPS_TEST=(
+        "${LINFUNC_DEPS_MAIN[@]}" "${LINFUNC_CLANG[@]}"
+        node-spdx-license-ids node-spdx-exceptions
+    )
+}
+linfunc_deps_release "$(linfunc_release)"
 
 # Additional packages needed to build linfunc for Windows and test it there:
 # the build runs in the Debian 13 root of the bundled editions, which

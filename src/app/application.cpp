@@ -15,7 +15,12 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+#include <langinfo.h>
+#endif
 
 namespace linfunc {
 
@@ -54,6 +59,28 @@ void keepNoSettings()
 }
 
 } // namespace
+
+void chooseCharacterSet()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_WASM)
+    // Qt 6.8 writes four lines to stderr whenever it switches to C.UTF-8, as
+    // it must in a session without a locale: a minimal Debian 13, a cron or
+    // ssh session. Qt's texts and the program's own are UTF-8 whatever the
+    // user's language, and only the character set changes.
+    if (!std::setlocale(LC_ALL, ""))
+        return;
+    const QByteArray codeset(nl_langinfo(CODESET));
+    if (qstricmp(codeset.constData(), "UTF-8") == 0 || qstricmp(codeset.constData(), "utf8") == 0)
+        return;
+    const QByteArray all = qgetenv("LC_ALL");
+    if (all.isEmpty())
+        qputenv("LC_CTYPE", "C.UTF-8");
+    else if (all == "C" || all == "POSIX")
+        qputenv("LC_ALL", "C.UTF-8");
+    // Any other character set is the user's choice: Qt says what it does.
+    std::setlocale(LC_ALL, "");
+#endif
+}
 
 bool choosePlatform()
 {

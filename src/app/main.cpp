@@ -10,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    linfunc::chooseCharacterSet();
     if (!linfunc::choosePlatform())
         return 1;
     QApplication app(argc, argv);

@@ -14,9 +14,17 @@ debs=("$deb_dir"/linfunc_*.deb)
 home="$deb_dir/lintian-home"
 rm -rf "$home"
 mkdir -p "$home/tmp"
+# Debian 13's lintian runs appstreamcli validate-tree over the package,
+# which the desktop_metainfo_tree_validates test runs over the same tree,
+# pedantic, and judges knowing the project has no homepage (appstream.sh).
+# Debian 12's knows no such tag, and refuses to suppress it.
+suppress=()
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    suppress=(--suppress-tags appstream-metadata-validation-failed)
+fi
 status=0
 HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-    lintian --no-cfg --fail-on error,warning --display-info --pedantic \
+    lintian --no-cfg --fail-on error,warning --display-info --pedantic "${suppress[@]}" \
     "${debs[@]}" >"$home/lintian.log" 2>&1 || status=$?
 cat "$home/lintian.log"
 if grep -E '^[EWIPX]: .*: (unused-override|mismatched-override)' "$home/lintian.log" >/dev/null; then

@@ -85,8 +85,9 @@ mkdir -p "$work/shlibdeps/debian"
 : >"$work/shlibdeps/debian/control"
 shlibs=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$root/usr/bin/linfunc" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || problem "dpkg-shlibdeps found no libraries"
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    relation_items "$shlibs" | grep "^$lib " >/dev/null || problem "dpkg-shlibdeps did not name $lib"
+# Debian 13 renamed Qt's core library for its 64-bit time_t: libqt6core6t64.
+for lib in libc6 'libstdc\+\+6' 'libqt6core6(t64)?' libqt6gui6 libqt6widgets6; do
+    relation_items "$shlibs" | grep -E "^$lib " >/dev/null || problem "dpkg-shlibdeps did not name $lib"
 done
 want=$(relation_items "$shlibs, fonts-liberation2 | fonts-dejavu-core, qt6-translations-l10n")
 if [ "$(relation_items "$depends")" != "$want" ]; then
