@@ -37,8 +37,18 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$wo
 echo "-- rpmlint"
 # --strict makes every message that linfunc.rpmlintrc does not let pass an
 # error, and rpmlint itself fails on a filter that matched nothing.
+# The manual-page filter is for rpmlint 2.4's check; later ones find the
+# page themselves and would call the filter unused.
+rpmlintrc=$repo/data/portable/linfunc.rpmlintrc
+case $(rpmlint --version) in
+    2.4.*) ;;
+    *)
+        grep -v '^addFilter("no-manual-page-for-binary ' "$rpmlintrc" >"$work/linfunc.rpmlintrc"
+        rpmlintrc=$work/linfunc.rpmlintrc
+        ;;
+esac
 status=0
-rpmlint --config "$repo/data/portable/rpmlint.toml" --rpmlintrc "$repo/data/portable/linfunc.rpmlintrc" \
+rpmlint --config "$repo/data/portable/rpmlint.toml" --rpmlintrc "$rpmlintrc" \
     --strict "$package" >"$work/rpmlint.log" 2>&1 || status=$?
 cat "$work/rpmlint.log"
 [ "$status" -eq 0 ] || fail "rpmlint reports errors or warnings (exit $status)"
