@@ -23,6 +23,9 @@
 #       The version of the root's Qt, which the built Qts match.
 
 linfunc_qt_script=${BASH_SOURCE[0]}
+# What every one of them leaves out of Qt's build: read by CMake, by its
+# path in this clone (the key holds its text).
+linfunc_qt_hook=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/qt-build.cmake
 linfunc_qt_key_files=()
 linfunc_qt_env=()
 
@@ -65,6 +68,7 @@ linfunc_qt() {
         # tools above, so that a package added for another step does not
         # make every Qt again.
         sed '/^linfunc_build_root_packages=(/,/^)/d' "$linfunc_qt_script"
+        cat "$linfunc_qt_hook"
         [ "${#linfunc_qt_key_files[@]}" -eq 0 ] || cat "${linfunc_qt_key_files[@]}"
     } | linfunc_cache_key)
     entry=$(linfunc_cache_entry "qt-$name" "$key" linfunc_qt_make "$root" "$version" "$@")
@@ -77,7 +81,7 @@ linfunc_qt_make() {
     local dir=$1 root=$2 version=$3
     shift 3
     local src
-    src=$(linfunc_debian_source "$root" qt6-base "$version" "$dir/src")
+    src=$(linfunc_qt_timed "$dir/times" source linfunc_debian_source "$root" qt6-base "$version" "$dir/src")
     echo "linfunc: building Qt $version in the Debian 13 root (this takes a while once)"
     linfunc_in_root "$root" env "${linfunc_qt_env[@]}" \
         bash "$(realpath "$linfunc_qt_script")" inside "$dir" "$src" "$@"
@@ -85,6 +89,8 @@ linfunc_qt_make() {
     # What Qt bundles, for the editions' component lists.
     mkdir -p "$dir/attribution"
     (cd "$src" && find . -name qt_attribution.json -print0 | xargs -0 -r cp --parents -t "$dir/attribution")
+    # Ninja's log of the build's steps, for the time each one took.
+    cp "$dir/build/.ninja_log" "$dir/ninja-log"
     # The source and the object files are not needed once Qt is installed.
     rm -rf "$dir/src" "$dir/build"
 }
@@ -105,10 +111,21 @@ linfunc_qt_inside() {
     done
     mkdir -p "$dir/build"
     cd "$dir/build"
-    "$src/configure" -extprefix "$dir/install" -qt-host-path /usr "${args[@]}" \
-        -- -G Ninja -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" "${cmake_args[@]}"
-    cmake --build . --parallel "$(nproc)"
-    cmake --install .
+    linfunc_qt_timed "$dir/times" configure "$src/configure" -extprefix "$dir/install" -qt-host-path /usr "${args[@]}" \
+        -- -G Ninja -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
+        -DCMAKE_PROJECT_INCLUDE="$linfunc_qt_hook" "${cmake_args[@]}"
+    linfunc_qt_timed "$dir/times" build cmake --build . --parallel "$(nproc)"
+    linfunc_qt_timed "$dir/times" install cmake --install .
+    cat "$dir/times"
+}
+
+# linfunc_qt_timed FILE STEP COMMAND...: runs the command, and adds its wall
+# and CPU time to FILE.
+linfunc_qt_timed() {
+    local file=$1 step=$2
+    shift 2
+    local TIMEFORMAT="$step: %R s wall, %U s user, %S s sys"
+    { time "$@" 2>&3; } 3>&2 2>>"$file"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = inside ]; then
