@@ -4,6 +4,12 @@
 # three Qts on two cores.
 cmake_language(DEFER CALL linfunc_qt_trim)
 
+# Qt is built in a temporary folder of the cache whose name holds the
+# builder's process id: its checks' file names (__FILE__) would carry that
+# path into every program, and the editions built on two machines would
+# differ in it.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=qtbase" "-ffile-prefix-map=${CMAKE_BINARY_DIR}=qtbase-build")
+
 # The targets of DIR and the folders below it, into OUT.
 function(linfunc_qt_targets dir out)
     get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
