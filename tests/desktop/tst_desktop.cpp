@@ -307,7 +307,8 @@ void tst_Desktop::textBoxMenuOpensAfterThePress()
         // Not while the press is being handled.
         if (QApplication::activePopupWidget())
             return nullptr;
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            return nullptr;
         return qobject_cast<QMenu *>(QApplication::activePopupWidget());
     };
 
