@@ -67,8 +67,12 @@ CLEAR = {1: (696, 520, 81, 33), 2: (696, 512, 81, 33), 3: (696, 512, 81, 33), 4:
 PICTURE1 = (88, 8, 585, 561)
 LEGEND_STRIP = (0, 0, 86, 30)
 
-# The faces built into the program, as Debian ships them (fonts-liberation2).
-REFERENCE_FACES = "/usr/share/fonts/truetype/liberation2"
+# The faces built into the program, as Debian ships them: fonts-liberation2
+# on Debian 12, fonts-liberation from Debian 13 on (the same 2.1 faces).
+REFERENCE_FACES = next(
+    (folder for folder in ("/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation")
+     if os.path.exists(os.path.join(folder, "LiberationSerif-Italic.ttf"))),
+    "/usr/share/fonts/truetype/liberation2")
 # Texts of the menu, with their places in its client area, their colours
 # (background, ink), their face and size: 18 pt at 96 dpi.
 MENU_TEXTS = (
