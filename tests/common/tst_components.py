@@ -31,6 +31,7 @@ import re
 import struct
 import subprocess
 import sys
+import tempfile
 import urllib.parse
 
 # The build's files are read as the list's maker reads them.
@@ -242,7 +243,10 @@ def check(doc, ed, licences):
     rpm = glob.glob(os.path.join(ed.out, "linfunc-*.rpm"))
     if ed.edition == "portable" and rpm:
         # The program names no version of its own: its package does.
-        said_rpm = subprocess.run(["rpm", "-qp", "--qf", "%{VERSION}", rpm[0]], capture_output=True, text=True).stdout
+        # Debian's rpm keeps its database in the home unless told where.
+        with tempfile.TemporaryDirectory() as db:
+            said_rpm = subprocess.run(["rpm", "--dbpath", db, "-qp", "--qf", "%{VERSION}", rpm[0]],
+                                      capture_output=True, text=True).stdout
         if said_rpm != app.get("versionInfo"):
             err(f"the .rpm names linfunc's version {said_rpm!r}, the list {app.get('versionInfo')!r}")
     elif not any(v in ed.program_bytes for v in said) and not (

@@ -73,8 +73,12 @@ explain() {
             ;;
         rpm)
             local fields='%{BUILDTIME} %{BUILDHOST} %{PAYLOADCOMPRESSOR}\n'
-            diff <(rpm -qp --qf "$fields" "$one"; rpm -qp --dump "$one") \
-                <(rpm -qp --qf "$fields" "$two"; rpm -qp --dump "$two") >&2 || true
+            # Debian's rpm keeps its database in the home unless told where.
+            local db
+            db=$(mktemp -d)
+            diff <(rpm --dbpath "$db" -qp --qf "$fields" "$one"; rpm --dbpath "$db" -qp --dump "$one") \
+                <(rpm --dbpath "$db" -qp --qf "$fields" "$two"; rpm --dbpath "$db" -qp --dump "$two") >&2 || true
+            rm -rf "$db"
             return
             ;;
         program)

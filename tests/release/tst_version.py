@@ -87,7 +87,9 @@ def tarball(path):
 
 
 def rpm(path):
-    shown = [("rpm Version", run("rpm", "-qp", "--qf", "%{VERSION}", path).strip())]
+    with tempfile.TemporaryDirectory() as db:
+        # Debian's rpm keeps its database in the home unless told where.
+        shown = [("rpm Version", run("rpm", "--dbpath", db, "-qp", "--qf", "%{VERSION}", path).strip())]
     with tempfile.TemporaryDirectory() as d:
         cpio = run("rpm2cpio", path, data=True)
         subprocess.run(["cpio", "-idm", "--quiet"], input=cpio, cwd=d, check=True)
