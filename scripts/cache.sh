@@ -72,6 +72,19 @@ linfunc_cache_entry() {
         echo "$entry"
         return 0
     fi
+    # One build of an entry at a time: a second run (another clone's, or
+    # this run's own builder ahead in the background, scripts/test) waits
+    # for the first and then takes what it made.
+    local lock
+    mkdir -p "$dir/.locks"
+    exec {lock}>"$dir/.locks/$name-$key"
+    flock "$lock"
+    if [ -d "$entry" ]; then
+        exec {lock}>&-
+        touch "$entry"
+        echo "$entry"
+        return 0
+    fi
     # Partial entries of this name that no living build is filling.
     local part pid
     for part in "$dir/.$name-"*.part.*; do
@@ -83,7 +96,7 @@ linfunc_cache_entry() {
     done
     part=$dir/.$name-$key.part.$BASHPID
     rm -rf "$part"
-    mkdir -p "$part" || return 1
+    mkdir -p "$part" || { exec {lock}>&-; return 1; }
     echo "linfunc: building the cache entry $name-$key" >&2
     # Within a condition (if, ||, &&, and anything they call) bash ignores
     # errexit, even a subshell's own: a failed step followed by good ones
@@ -91,6 +104,7 @@ linfunc_cache_entry() {
     local probe
     probe=$( (set -e; false; echo ignored); true)
     if [ "$probe" = ignored ]; then
+        exec {lock}>&-
         rm -rf "$part"
         echo "linfunc: $name-$key not built: the build was asked for inside a condition, where a failed step would go unseen" >&2
         return 1
@@ -98,10 +112,12 @@ linfunc_cache_entry() {
     local errexit=+e status
     [[ $- = *e* ]] && errexit=-e
     set +e
-    (set -e; "$builder" "$part" "$@") >&2
+    # What the builder starts does not hold the lock.
+    (set -e; exec {lock}>&-; "$builder" "$part" "$@") >&2
     status=$?
     set "$errexit"
     if [ "$status" -ne 0 ]; then
+        exec {lock}>&-
         rm -rf "$part"
         echo "linfunc: building $name-$key failed" >&2
         return 1
@@ -109,8 +125,9 @@ linfunc_cache_entry() {
     # Another run may have finished the same entry first: then it stands.
     if ! mv -T "$part" "$entry" 2>/dev/null; then
         rm -rf "$part"
-        [ -d "$entry" ] || { echo "linfunc: could not store $entry" >&2; return 1; }
+        [ -d "$entry" ] || { exec {lock}>&-; echo "linfunc: could not store $entry" >&2; return 1; }
     fi
+    exec {lock}>&-
     linfunc_cache_prune "$dir" "$name"
     echo "$entry"
 }
@@ -128,6 +145,9 @@ linfunc_cache_prune() {
 
 linfunc_cache_link() {
     local link=$1 entry=$2
+    # A link that is right stays as it is: another script of this run may
+    # be following it.
+    [ "$(readlink "$link" 2>/dev/null)" != "$entry" ] || return 0
     mkdir -p "$(dirname "$link")"
     if [ -L "$link" ] || [ ! -e "$link" ]; then
         ln -sfn "$entry" "$link"

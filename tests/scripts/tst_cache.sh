@@ -104,7 +104,42 @@ want="old-$(key 14) old-$(key 15) old-$(key 16) old-tools-$(key 20) "
 [ "$kept" = "$want" ] || fail "after six entries of a name, kept: $kept (wanted $want)"
 ok "the newest three of a name stay, and only that name is pruned"
 
-# 5. A cache others could have written is not used.
+# 5. Two runs that want one entry at once: it is built once, the second
+#    waits for the first and takes its entry. What a failed build left
+#    running does not keep the next try waiting.
+slow_built() {
+    echo "$1" >>"$runs"
+    sleep 2
+    echo "$2" >"$1/content"
+}
+: >"$runs"
+(linfunc_cache_entry both "$(key 40)" slow_built first >"$work/first" 2>/dev/null) &
+builder=$!
+sleep 0.5
+started=$SECONDS
+second=$(linfunc_cache_entry both "$(key 40)" slow_built second 2>/dev/null)
+wait "$builder"
+[ "$(wc -l <"$runs")" -eq 1 ] || fail "two runs at once built the entry $(wc -l <"$runs") times"
+[ "$second" = "$(cat "$work/first")" ] || fail "the waiting run got $second, the first $(cat "$work/first")"
+[ "$(cat "$second/content")" = first ] || fail "the entry holds $(cat "$second/content"), not the first build's"
+[ $((SECONDS - started)) -ge 1 ] || fail "the second run did not wait for the first"
+lingering_failed() {
+    # A helper that outlives the build, as a daemon would.
+    sleep 30 >/dev/null 2>&1 &
+    echo $! >"$work/lingering"
+    false
+}
+call linfunc_cache_entry linger "$(key 41)" lingering_failed
+[ "$status" -ne 0 ] || fail "the failing build with a helper counted as built"
+started=$SECONDS
+call timeout 20 bash -c 'source "$1"; made() { echo again >"$1/content"; }; linfunc_cache_entry linger "$2" made' sh \
+    "$here/../../scripts/cache.sh" "$(key 41)"
+[ "$status" -eq 0 ] || fail "the next try failed while the failed build's helper ran: $out"
+[ $((SECONDS - started)) -lt 10 ] || fail "the failed build's helper held the entry for $((SECONDS - started)) s"
+kill "$(cat "$work/lingering")" 2>/dev/null || true
+ok "an entry wanted by two runs at once is built once, and both get it"
+
+# 6. A cache others could have written is not used.
 shared=$work/shared
 mkdir -p "$shared"
 chmod 777 "$shared"

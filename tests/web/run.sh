@@ -29,24 +29,54 @@ work=$out/tests
 rm -rf "$work"
 mkdir -p "$work"
 
-echo "--- the site test, given broken sites"
-python3 "$here/tst_site_faults.py" "$out/site" "$work/site-faults"
-echo "--- the site"
-python3 "$here/tst_site.py" "$out/site" "$work/site"
-echo "--- the site in Firefox"
-python3 "$here/tst_site_firefox.py" "$out/site" "$work/firefox"
-echo "--- a new version"
-python3 "$here/tst_update.py" "$out/site" "$out/site-next" "$work/update"
-echo "--- the suites' runner, given planted faults"
-python3 "$here/tst_runner.py" "$out/build" "$work/runner"
-echo "--- the suites in the browser"
-python3 "$here/run_suites.py" "$out/build" "$work/suites"
-echo "--- a Build in the browser and natively"
-python3 "$here/build_ratio.py" "$out/build" "$2" "$work/ratio"
-echo "--- the figures, medians of five"
-python3 "$here/bench_site.py" "$out/site" "$work/bench"
-echo "--- the component list"
-python3 "$here/../common/tst_components.py" web "$out"
+# Each step says what it is and, when done, how long it took.
+export PYTHONUNBUFFERED=1
+step() {
+    local what=$1 started=$SECONDS
+    shift
+    echo "--- $what"
+    "$@"
+    echo "--- $what: $((SECONDS - started)) s"
+}
+
+# Most of these steps wait on a browser, not on the cores: three groups of
+# them run side by side, each with its own browsers, servers and folders,
+# and each group's lines are shown whole once all are done. The timed
+# steps run after them, alone.
+group_site() {
+    step "the site test, given broken sites" python3 "$here/tst_site_faults.py" "$out/site" "$work/site-faults"
+    step "the site" python3 "$here/tst_site.py" "$out/site" "$work/site"
+}
+group_firefox() {
+    step "the site in Firefox" python3 "$here/tst_site_firefox.py" "$out/site" "$work/firefox"
+    step "the suites' runner, given planted faults" python3 "$here/tst_runner.py" "$out/build" "$work/runner"
+}
+group_suites() {
+    step "a new version" python3 "$here/tst_update.py" "$out/site" "$out/site-next" "$work/update"
+    step "the suites in the browser" python3 "$here/run_suites.py" "$out/build" "$work/suites"
+}
+groups=(site firefox suites)
+pids=()
+for name in "${groups[@]}"; do
+    ( "group_$name" ) >"$work/group-$name.log" 2>&1 &
+    pids+=($!)
+done
+failed=()
+for i in "${!groups[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    [ "$status" -eq 0 ] || failed+=("${groups[$i]}")
+done
+for name in "${groups[@]}"; do
+    cat "$work/group-$name.log"
+done
+if [ "${#failed[@]}" -gt 0 ]; then
+    echo "FAIL: the web tests' group(s) ${failed[*]} failed (their lines above)" >&2
+    exit 1
+fi
+step "a Build in the browser and natively" python3 "$here/build_ratio.py" "$out/build" "$2" "$work/ratio"
+step "the figures, medians of five" python3 "$here/bench_site.py" "$out/site" "$work/bench"
+step "the component list" python3 "$here/../common/tst_components.py" web "$out"
 echo "--- the files"
 (cd "$out/site" && find . -type f ! -name '*.gz' | LC_ALL=C sort | while read -r file; do
     if [ -f "$file.gz" ]; then
