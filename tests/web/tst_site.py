@@ -39,6 +39,16 @@ PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHT
 PHONE = (412, 915)
 # What a first visit may cost a school's network, compressed.
 SENT_LIMIT = 5_000_000
+# A second or more after a navigation, Chromium checks the service worker's
+# script for an update, from the browser itself: neither the page's nor
+# the worker's cut network covers that ask, and a real one without a
+# network fails it and keeps the worker. It is not the page's load.
+UPDATE_CHECK = "/sw.js"
+
+
+def page_asks(refused: list[str]) -> list[str]:
+    """What the refusing server was asked for, but the update check."""
+    return sorted(set(refused) - {UPDATE_CHECK})
 
 # A page big enough for every window at its place, so that Qt's screen is
 # the canvas pixel for pixel.
@@ -1474,12 +1484,14 @@ class SiteTest:
         if not served["controlled"] or not served["workerStart"] > 0:
             self.fail(f"without a network the page did not come from the service worker: {served}")
         print(f"note: navigator.onLine was {served['onLine']} with the network off", flush=True)
-        if self.server.refused:
-            self.fail(f"the reload reached the server with the network off: {sorted(set(self.server.refused))}")
+        if page_asks(self.server.refused):
+            self.fail(f"the reload reached the server with the network off: {page_asks(self.server.refused)}")
+        if UPDATE_CHECK in self.server.refused:
+            print(f"note: the browser's own update check asked for {UPDATE_CHECK}, refused", flush=True)
         if origin != self.at(MENU[0], MENU[1]):
             self.fail(f"without a network, the menu's picture stands at {origin}")
         self.ok("with the network off, a reload started the program from the service worker's copy "
-                "and painted the menu; nothing reached the server")
+                "and painted the menu; nothing of the page reached the server")
         self.figure("menu_painted_after_offline_reload", round(painted_ms), "ms")
         self.server.refusing = False
 

@@ -111,9 +111,11 @@ class UpdateTest(tst_site.SiteTest):
         version, loaded = self.running("an offline reload after the update")
         if version != self.version_b or set(loaded) - want:
             self.fail(f"offline, the page is {version!r} and loaded {sorted(set(loaded))}")
-        if self.server.refused:
-            self.fail(f"offline, the reload reached the server: {sorted(set(self.server.refused))}")
-        self.ok(f"offline, a reload started version {self.version_b} from the kept copy; nothing reached the server")
+        if tst_site.page_asks(self.server.refused):
+            self.fail(f"offline, the reload reached the server: {tst_site.page_asks(self.server.refused)}")
+        if tst_site.UPDATE_CHECK in self.server.refused:
+            print(f"note: the browser's own update check asked for {tst_site.UPDATE_CHECK}, refused", flush=True)
+        self.ok(f"offline, a reload started version {self.version_b} from the kept copy; nothing of the page reached the server")
         self.server.refusing = False
         self.page.set_offline(False)
         self.browser.close()
